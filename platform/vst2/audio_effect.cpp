@@ -41,8 +41,8 @@ VstIntPtr answerEmptyText(void* ptr) {
 
 }  // namespace
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
-    : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams) {
+AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 parameterCount)
+    : audioMaster(host), numPrograms(programCount), numParams(parameterCount) {
   cEffect.magic = kEffectMagic;
   cEffect.dispatcher = dispatchRequest;
   cEffect.process = processAccumulating;
@@ -77,7 +77,7 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
   return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
-VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr value, void* ptr, float opt) {
   switch (opcode) {
   case effSetProgram:
     if (value >= 0 && value < numPrograms) {

@@ -9,7 +9,7 @@ class AudioEffect;
 
 class AEffEditor {
 public:
-  explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
+  explicit AEffEditor(AudioEffect* owningEffect) : effect(owningEffect) {}
   virtual ~AEffEditor() = default;
   AEffEditor(const AEffEditor&) = delete;
   AEffEditor& operator=(const AEffEditor&) = delete;
@@ -35,7 +35,7 @@ protected:
 
 class AudioEffect {
 public:
-  AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
+  AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 parameterCount);
   virtual ~AudioEffect();
   AudioEffect(const AudioEffect&) = delete;
   AudioEffect& operator=(const AudioEffect&) = delete;
@@ -45,6 +45,8 @@ public:
   float getSampleRate() const { return sampleRate; }
   VstInt32 getBlockSize() const { return blockSize; }
   VstInt32 getProgram() const { return curProgram; }
+  // Makes the editor the effect's own; the effect deletes it when it goes.
+  void setEditor(AEffEditor* newEditor);
 
   virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
   virtual float getParameter(VstInt32 /*index*/) { return 0.0f; }
@@ -62,7 +64,6 @@ public:
   virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
 protected:
-  void setEditor(AEffEditor* newEditor);
   void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
   void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
   void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }

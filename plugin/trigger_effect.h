@@ -1,0 +1,48 @@
+// The one effect object: what the host creates through the entry point and drives through the
+// AEffect record. It holds the parameters, the programs, the engine and its editor.
+#pragma once
+
+#include "engine/trigger_engine.h"
+#include "plugin/edit_mode.h"
+#include "plugin/parameter_table.h"
+#include "plugin/trigger_program.h"
+#include "platform/vst2/audio_effect.h"
+
+class TriggerEditor;
+
+constexpr VstInt32 kTriggerUniqueId = fourCharCode('V', 'x', 'T', 'e');
+
+class TriggerEffect : public AudioEffectX {
+public:
+  explicit TriggerEffect(audioMasterCallback host);
+  ~TriggerEffect() override;
+
+  void setParameter(VstInt32 index, float normalised) override;
+  float getParameter(VstInt32 index) override;
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void setProgram(VstInt32 program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  void suspend() override;
+  void resume() override;
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  VstInt32 canDo(char* text) override;
+
+  // The one operation through which the system itself changes a parameter.
+  void editParameter(int index, float amount, EditMode mode);
+
+  TriggerEditor* triggerEditor;  // null only when it could not be made
+  TriggerProgram programs[kProgramCount];
+  float resumeSampleRate = 44100.0f;
+  TriggerEngine engine;
+  ParameterTable parameters;
+  std::int32_t running = 0;
+  std::int32_t editRepeatCount = 0;
+  std::int32_t editStep = 0;
+  std::int32_t knobQuadrant = 4;  // the knob drag's last quadrant; 4 = none
+
+private:
+  void loadDefaultPrograms();
+  void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+};
