@@ -9,9 +9,6 @@
 #include <windows.h>
 #endif
 
-void* moduleInstance = nullptr;
-bool outOfMemory = false;
-
 extern "C" {
 
 #if defined(_WIN32)

@@ -1,0 +1,4 @@
+#include "plugin/module.h"
+
+void* moduleInstance = nullptr;
+bool outOfMemory = false;
