@@ -1,0 +1,68 @@
+// The 25 parameters as the host sees them: normalised start values, the host's round trip, and
+// indices outside the table.
+#include <cmath>
+#include <limits>
+
+#include "tests/host/hosted_effect.h"
+
+namespace {
+
+constexpr VstInt32 kParameters = 25;
+
+struct StartValue {
+  VstInt32 index;
+  float plain;
+  float maximum;
+};
+
+// Plain start value and maximum of every parameter but the spare one, whose range is the module's own.
+constexpr StartValue kStartValues[] = {
+    {1, 36, 127}, {2, 10, 16},   {3, 24, 100},  {4, 1, 1},         {5, 0, 1},       {6, 0, 1},
+    {7, 4, 100},  {8, 22, 256},  {9, 120, 512}, {10, 23, 100},     {11, 277, 512},  {12, 3, 100},
+    {13, 1, 1},   {14, 0, 1},    {15, 0, 1},    {16, 6492, 20000}, {17, 680, 924},  {18, 2, 4},
+    {19, 0, 1},   {20, 10, 100}, {21, 61, 191}, {22, 40, 191},     {23, 400, 1000}, {24, 96, 192},
+};
+
+using Parameters = HostedEffect;
+
+TEST_F(Parameters, StartAtTheirStartValuesOverTheirMaxima) {
+  for (const StartValue& start : kStartValues) {
+    EXPECT_FLOAT_EQ(host.getParameter(start.index), start.plain / start.maximum)
+        << "parameter " << start.index;
+  }
+  float spare = host.getParameter(0);
+  EXPECT_TRUE(std::isfinite(spare));
+}
+
+TEST_F(Parameters, GiveBackWhatTheHostSet) {
+  for (float normalised : {0.0f, 0.125f, 0.5f, 0.9f, 1.0f}) {
+    for (VstInt32 index = 0; index < kParameters; ++index) {
+      host.setParameter(index, normalised);
+      EXPECT_FLOAT_EQ(host.getParameter(index), normalised) << "parameter " << index;
+    }
+  }
+}
+
+// The host's value is not limited to the parameter's range: 0 for the channel stays 0.
+TEST_F(Parameters, AreNotClampedToTheirMinimum) {
+  host.setParameter(2, 0.0f);
+  EXPECT_EQ(host.getParameter(2), 0.0f);
+}
+
+TEST_F(Parameters, OutsideTheTableAreIgnoredAndReadAsZero) {
+  for (VstInt32 index = 0; index < kParameters; ++index) {
+    host.setParameter(index, 0.25f);
+  }
+  host.clearCalls();
+  for (VstInt32 outside : {-1, 25, 26, 199, 200, 1000, std::numeric_limits<VstInt32>::min(),
+                           std::numeric_limits<VstInt32>::max()}) {
+    host.setParameter(outside, 0.75f);
+    EXPECT_EQ(host.getParameter(outside), 0.0f) << "index " << outside;
+  }
+  for (VstInt32 index = 0; index < kParameters; ++index) {
+    EXPECT_FLOAT_EQ(host.getParameter(index), 0.25f) << "parameter " << index;
+  }
+  EXPECT_TRUE(host.calls().empty());
+}
+
+} // namespace
