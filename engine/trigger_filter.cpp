@@ -1,0 +1,123 @@
+#include "engine/trigger_filter.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/deterministic_math.h"
+
+namespace {
+
+// The design's decimal constants are single-precision values; everything computed from them is double.
+constexpr double kHalfAnglePerHertz = double(0.00007123793f); // about pi / 44100
+constexpr double kAnglePerHertz = double(0.00014247587f);     // about 2 pi / 44100
+constexpr double kResonanceOffset = double(0.01f);
+constexpr double kRadiusPerStep = double(0.000025f);
+constexpr double kRadiusSteps = 39000.0;
+constexpr double kSqrtTwo = 1.4142135623730951; // the double nearest the square root of 2
+constexpr double kDenormalGuard = 1e-25;        // keeps the recursions out of subnormal numbers
+
+bool allFinite(std::initializer_list<float> values) {
+  for (float value : values) {
+    if (!std::isfinite(value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Butterworth coefficients from the tangent of half the angle per sample; the low-pass uses its
+// reciprocal. A set with a non-finite value (a non-finite frequency, or one whose tangent overflows)
+// is not stored: the section keeps the set it had.
+void designPassSection(PassSection& section, double t, bool lowPass) {
+  const double a = 1.0 / (1.0 + kSqrtTwo * t + t * t);
+  const float c0 = float(a);
+  const float c1 = float(lowPass ? 2.0 * a : -2.0 * a);
+  const float d1 = float(lowPass ? 2.0 * (1.0 - t * t) * a : 2.0 * (t * t - 1.0) * a);
+  const float d2 = float((1.0 - kSqrtTwo * t + t * t) * a);
+  if (!allFinite({c0, c1, d1, d2})) {
+    return;
+  }
+  section.c0 = c0;
+  section.c1 = c1;
+  section.c2 = c0;
+  section.d1 = d1;
+  section.d2 = d2;
+}
+
+void designNotchSection(NotchSection& section, double frequency, double resonance, double resonanceMaximum) {
+  const double cs = deterministicCos(frequency * kAnglePerHertz);
+  const double r = (resonanceMaximum + kResonanceOffset - resonance + kRadiusSteps) * kRadiusPerStep;
+  const double b0 = (1.0 - r) * (1.0 - r) / (2.0 * (1.0 + std::fabs(cs))) + r;
+  const float newB0 = float(b0);
+  const float newB1 = float(-2.0 * cs * b0);
+  const float newA1 = float(-2.0 * cs * r);
+  const float newA2 = float(r * r);
+  if (!allFinite({newB0, newB1, newA1, newA2})) {
+    return;
+  }
+  section.b0 = newB0;
+  section.b1 = newB1;
+  section.a1 = newA1;
+  section.a2 = newA2;
+}
+
+bool historyIsFinite(float x1, float x2, float y1, float y2) {
+  return allFinite({x1, x2, y1, y2});
+}
+
+} // namespace
+
+void TriggerFilter::design(float frequency, float resonance, float resonanceMaximum, float type,
+                           bool typeChanged) {
+  if (type == 1.0f) {
+    designPassSection(passSection, 1.0 / deterministicTan(frequency * kHalfAnglePerHertz), true);
+  } else if (type == 0.0f) {
+    designPassSection(passSection, deterministicTan(frequency * kHalfAnglePerHertz), false);
+  } else if (type >= 2.0f && type <= 3.0f) {
+    designNotchSection(notchSection, frequency, resonance, resonanceMaximum);
+    if (typeChanged) {
+      passSection.x1 = passSection.x2 = passSection.y1 = passSection.y2 = 0.0f;
+    }
+  }
+}
+
+double TriggerFilter::run(float x, int type) {
+  switch (type) {
+  case kFilterHighPass:
+  case kFilterLowPass: {
+    PassSection& s = passSection;
+    const double y = double(s.c1) * s.x1 + double(s.c2) * s.x2 + double(s.c0) * x - double(s.d1) * s.y1 -
+                     double(s.d2) * s.y2 + kDenormalGuard;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = float(y);
+    return y;
+  }
+  case kFilterBandPass:
+  case kFilterNotch: {
+    NotchSection& s = notchSection;
+    const double y = double(s.b0) * (double(x) + s.x2) + double(s.b1) * s.x1 - double(s.a1) * s.y1 -
+                     double(s.a2) * s.y2 + kDenormalGuard;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = float(y);
+    const double limited = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+    return type == kFilterNotch ? limited : x - limited + kDenormalGuard;
+  }
+  default:
+    return x;
+  }
+}
+
+void TriggerFilter::clearNonFiniteHistory() {
+  PassSection& pass = passSection;
+  if (!historyIsFinite(pass.x1, pass.x2, pass.y1, pass.y2)) {
+    pass.x1 = pass.x2 = pass.y1 = pass.y2 = 0.0f;
+  }
+  NotchSection& notch = notchSection;
+  if (!historyIsFinite(notch.x1, notch.x2, notch.y1, notch.y2)) {
+    notch.x1 = notch.x2 = notch.y1 = notch.y2 = 0.0f;
+  }
+}
