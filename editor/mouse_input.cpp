@@ -1,0 +1,217 @@
+// The mouse on the panel: messages only record the pointer and start or end a gesture; the 50 ms
+// timer does the gesture's work through the effect's edit operation and repaints.
+#include "editor/gesture_codes.h"
+#include "editor/trigger_editor.h"
+#include "plugin/trigger_effect.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Hovering over these shows their value: the knobs and the badge (which shows the block count).
+constexpr std::uint8_t kHoverSet[] = {kVelocityGain, kThreshold, kPeakScan,  kSlope,
+                                      kHeadroom,     kInputGain, kResonance, kControlBadge};
+
+bool inHoverSet(std::uint8_t control) {
+  return std::find(std::begin(kHoverSet), std::end(kHoverSet), control) != std::end(kHoverSet);
+}
+
+struct KnobCentre {
+  int control;
+  int x;
+  int y;
+};
+
+// The middle of each knob's 16 x 16 picture, in client pixels.
+constexpr KnobCentre kKnobCentres[] = {
+    {kVelocityGain, 32, 128}, {kThreshold, 64, 128}, {kPeakScan, 104, 128},  {kSlope, 144, 128},
+    {kHeadroom, 184, 128},    {kInputGain, 40, 168}, {kResonance, 168, 168},
+};
+
+const KnobCentre* knobCentre(int control) {
+  const auto* found = std::find_if(std::begin(kKnobCentres), std::end(kKnobCentres),
+                                   [control](const KnobCentre& c) { return c.control == control; });
+  return found == std::end(kKnobCentres) ? nullptr : found;
+}
+
+// The knob's quadrants, counted clockwise from the bottom on the left. Each gives a quarter of the
+// range from its base; the mirrored ones run against the pointer's angle within them.
+enum KnobQuadrant : std::int32_t { kLeftBelow = 0, kLeftAbove = 1, kRightAbove = 2, kRightBelow = 3 };
+
+// The value a pointer at (mx, my) gives a knob of the given range, or the end stop that holds it.
+// A pointer exactly on the centre points nowhere: the knob keeps its value, brought into its range.
+float knobValue(std::int32_t& lastQuadrant, float current, float maximum, int mx, int my, int cx, int cy) {
+  const bool right = mx >= cx;
+  const bool below = my >= cy;
+  const int dx = right ? mx - cx : cx - mx;
+  const int dy = below ? my - cy : cy - my;
+  if (dx == 0 && dy == 0) {
+    return current >= 0.0f ? std::min(current, maximum) : 0.0f;
+  }
+  const std::int32_t q = right ? (below ? kRightBelow : kRightAbove) : (below ? kLeftBelow : kLeftAbove);
+  if (lastQuadrant == kLeftBelow && right) {
+    return 0.0f;
+  }
+  if (lastQuadrant == kRightBelow && !right) {
+    return maximum;
+  }
+  lastQuadrant = q;
+  const double s = static_cast<float>(maximum * 0.25f);
+  const double h = s * 0.5;
+  const double a = dx > dy ? h * dy / dx : 2.0 * h - h * dx / dy;
+  const double value = q * s + a;
+  if (q == kLeftBelow) {
+    return static_cast<float>(s - value);
+  }
+  if (q == kRightAbove) {
+    return static_cast<float>(5.0 * s - value);
+  }
+  return static_cast<float>(value);
+}
+
+void recordPointer(TriggerEditor& editor, int x, int y) {
+  editor.mouseX = static_cast<std::int16_t>(x);
+  editor.mouseY = static_cast<std::int16_t>(y);
+  editor.mouseCellX = static_cast<std::int16_t>(x / kCellSize);
+  editor.mouseCellY = static_cast<std::int16_t>(y / kCellSize);
+}
+
+// Every press starts a fresh repeat; it begins a gesture only on a control and when none is running.
+bool beginPress(TriggerEditor& editor, int x, int y) {
+  editor.owner->editRepeatCount = 0;
+  editor.owner->editStep = 0;
+  recordPointer(editor, x, y);
+  editor.hitControl = editor.controlAt(x, y);
+  return editor.hitControl != kControlNone && editor.gesture == kGestureNone;
+}
+
+// Either button ends whatever gesture runs and dismisses the title picture; the next tick repaints.
+void endGesture(TriggerEditor& editor, int x, int y) {
+  editor.capture.scopeMode = kScopeModeScope;
+  editor.readoutState = kReadoutHidden;
+  editor.owner->editRepeatCount = 0;
+  editor.owner->editStep = 0;
+  editor.gesture = kGestureNone;
+  editor.mouseCellX = static_cast<std::int16_t>(x / kCellSize);
+  editor.mouseCellY = static_cast<std::int16_t>(y / kCellSize);
+  editor.hitPageItem = editor.pageItemAt(0, x, y);
+}
+
+// A knob follows the pointer; a digit field repeats downwards; a toggle flips, and the edit
+// operation then ends the gesture so that it flips once per press.
+void leftHoldStep(TriggerEditor& editor, int control) {
+  TriggerEffect& effect = *editor.owner;
+  ParameterTable& table = effect.parameters;
+  if (table.kind[control] != kKindKnob) {
+    effect.editParameter(control, -1.0f, kEditRepeat);
+    return;
+  }
+  editor.showReadout(control, table.value[control]);
+  const KnobCentre* centre = knobCentre(control);
+  if (centre == nullptr) {
+    return;
+  }
+  const float value = knobValue(effect.knobQuadrant, table.value[control], table.maximum[control],
+                                editor.mouseX, editor.mouseY, centre->x, centre->y);
+  table.value[control] = value;
+  effect.editParameter(control, value, kEditSet);
+}
+
+// A right button held on a digit field repeats upwards; on a toggle or a knob it does nothing.
+void rightHoldStep(TriggerEditor& editor, int control) {
+  TriggerEffect& effect = *editor.owner;
+  if (effect.parameters.kind[control] == kKindDigits) {
+    effect.editParameter(control, 1.0f, kEditRepeat);
+  }
+}
+
+// One tick of the gesture in progress; false when there is none to apply.
+bool applyGesture(TriggerEditor& editor) {
+  const int gesture = editor.gesture;
+  if (isParameterControl(gesture)) {
+    leftHoldStep(editor, gesture);
+  } else if (isParameterControl(gesture - kRightButtonGestureOffset)) {
+    rightHoldStep(editor, gesture - kRightButtonGestureOffset);
+  } else if (gesture >= kGestureFilterMarker && gesture <= kGestureScopeMarker) {
+    editor.scopeGestureStep();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void TriggerEditor::onMouseMove(int x, int y) {
+  recordPointer(*this, x, y);
+  hitControl = controlAt(x, y);
+  if (gesture != kGestureNone) {
+    return;
+  }
+  if (inHoverSet(hitControl)) {
+    showReadout(hitControl, owner->parameters.value[hitControl]);
+  } else {
+    readoutState = kReadoutHidden;
+  }
+  capture.scopeRedraw = kRedrawRequested;
+}
+
+// A digit field steps down at once; a toggle or a knob waits for the first tick.
+void TriggerEditor::onLeftPress(int x, int y) {
+  if (!beginPress(*this, x, y)) {
+    return;
+  }
+  if (hitControl == kControlScope) {
+    if (capture.scopeMode == kScopeModeScope) {
+      hitPageItem = pageItemAt(0, x, y);
+      startScopeGesture(true);
+    }
+    return;
+  }
+  if (isParameterControl(hitControl)) {
+    gesture = static_cast<std::int8_t>(hitControl);
+    if (owner->parameters.kind[hitControl] == kKindDigits) {
+      owner->editParameter(hitControl, -1.0f, kEditStep);
+    }
+    capture.scopeRedraw = kRedrawRequested;
+  }
+}
+
+// A digit field steps up at once; a right press on a toggle or a knob holds without changing it.
+void TriggerEditor::onRightPress(int x, int y) {
+  if (!beginPress(*this, x, y)) {
+    return;
+  }
+  if (hitControl == kControlScope) {
+    if (capture.scopeMode == kScopeModeScope) {
+      hitPageItem = pageItemAt(0, x, y);
+      startScopeGesture(false);
+    }
+    return;
+  }
+  if (isParameterControl(hitControl)) {
+    if (owner->parameters.kind[hitControl] == kKindDigits) {
+      owner->editParameter(hitControl, 1.0f, kEditStep);
+    }
+    gesture = static_cast<std::int8_t>(hitControl + kRightButtonGestureOffset);
+    capture.scopeRedraw = kRedrawRequested;
+  }
+}
+
+// Releasing the left button also frees the knob drag's end stop, so the next drag starts anywhere.
+void TriggerEditor::onLeftRelease(int x, int y) {
+  endGesture(*this, x, y);
+  owner->knobQuadrant = kNoKnobQuadrant;
+}
+
+void TriggerEditor::onRightRelease(int x, int y) {
+  endGesture(*this, x, y);
+}
+
+void TriggerEditor::timerTick() {
+  if (applyGesture(*this)) {
+    capture.scopeRedraw = kRedrawRequested;
+  }
+  paintEditor(0);
+}
