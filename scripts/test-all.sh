@@ -44,7 +44,7 @@ wine_tests() {
   local preset
   for preset in "${windows_presets[@]}"; do
     if step_passed "build $preset"; then
-      (run_step "wine prefix $preset" cmake/wine-run.sh "build/$preset/wineprefix" wineboot --init &&
+      (run_step "wine prefix $preset" cmake/wine-run.sh "$PWD/build/$preset/wineprefix" wineboot --init &&
         run_tests "$preset") &
     fi
   done
