@@ -1,0 +1,47 @@
+#!/bin/sh
+# Checks what a plug-in module exports and, for a DLL, imports: check_module_tables.sh TOOL MODULE,
+# where TOOL is objdump for a DLL and nm for a Linux module.
+# A Windows host finds the plug-in by its one export, `main`, and a DLL that needs only Windows' own
+# DLLs loads on any machine, without the compiler's run-time libraries beside it. A Linux host looks
+# for `VSTPluginMain` or, in older hosts, `main`: both name the same function.
+set -eu
+export LC_ALL=C
+tool=$1
+module=$2
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+check_dll() {
+  tables=$("$tool" -p "$module")
+  exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+  imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "exports: $(echo $exports)"
+  echo "imports: $(echo $imports)"
+  [ "$exports" = "main" ] || fail "the only export must be main"
+  [ -n "$imports" ] || fail "no import table found"
+  for name in $imports; do
+    case $(printf '%s' "$name" | tr '[:lower:]' '[:upper:]') in
+    KERNEL32.DLL | USER32.DLL | GDI32.DLL | MSVCRT.DLL | API-MS-WIN-*) ;;
+    *) fail "imports $name, which is not a Windows system DLL" ;;
+    esac
+  done
+}
+
+check_linux_module() {
+  symbols=$("$tool" -D --defined-only "$module" | awk '{ print $3, $1 }' | sort)
+  echo "exports: $(echo "$symbols" | awk '{ print $1 }' | tr '\n' ' ')"
+  [ "$(echo "$symbols" | awk '{ print $1 }' | tr '\n' ' ')" = "VSTPluginMain main " ] ||
+    fail "the exports must be VSTPluginMain and main"
+  [ "$(echo "$symbols" | awk '{ print $2 }' | sort -u | wc -l)" -eq 1 ] ||
+    fail "VSTPluginMain and main must be the same function"
+}
+
+case $module in
+*.dll) check_dll ;;
+*) check_linux_module ;;
+esac
+exit $status
