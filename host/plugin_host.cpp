@@ -32,9 +32,10 @@ private:
   std::vector<std::pair<const AEffect*, PluginHost*>> entries;
 };
 
+// Never destroyed, so that a host that outlives the static objects can still close its effect.
 HostRegistry& registry() {
-  static HostRegistry instance;
-  return instance;
+  static HostRegistry* instance = new HostRegistry;
+  return *instance;
 }
 
 thread_local PluginHost* hostInEntryCall = nullptr;

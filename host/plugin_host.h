@@ -27,7 +27,7 @@ struct HostCall {
   VstInt32 index = 0;
   VstIntPtr value = 0;
   float opt = 0.0f;
-  const AEffect* effect = nullptr; // null during the entry call, before the record is known
+  const AEffect* effect = nullptr; // the record the effect passed: none from its entry point
   const void* ptr = nullptr;       // only for comparison: what it pointed to may be gone
   std::int64_t block = -1;         // the block call in progress, or -1 outside any
 };
