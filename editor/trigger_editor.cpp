@@ -5,11 +5,19 @@
 #include <algorithm>
 
 namespace {
+// The columns the engine's clock reaches; the rest of the capture arrays is never drawn.
 constexpr int kClearedColumns = 32000;
-}
+} // namespace
 
 TriggerEditor::TriggerEditor(TriggerEffect* owningEffect) : AEffEditor(owningEffect), owner(owningEffect) {
   owningEffect->setEditor(this);
+}
+
+// The effect is already half gone when its base deletes the editor, so this releases the window's
+// resources without touching the effect.
+TriggerEditor::~TriggerEditor() {
+  windowOpen = 0;
+  releaseWindowResources();
 }
 
 bool TriggerEditor::getRect(ERect** out) {
@@ -20,7 +28,7 @@ bool TriggerEditor::getRect(ERect** out) {
 void TriggerEditor::resetDefaults() {
   owner->parameters.loadStartValues();
   owner->engine.lastVelocity = 0;
-  readoutState = -1.0f;
+  readoutState = kReadoutHidden;
   capture.scopeMode = kScopeModeTitle;
   gesture = 0;
   capture.scopeRedraw = kRedrawNone;

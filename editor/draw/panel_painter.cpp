@@ -1,0 +1,162 @@
+#include "editor/draw/panel_painter.h"
+
+#include "editor/trigger_editor.h"
+#include "plugin/parameter_table.h"
+#include "plugin/trigger_effect.h"
+
+#include <cstdio>
+
+const PanelControl kPanelControls[kPanelControlCount] = {
+    {kNote, {kNoteField.digits.x, kNoteField.digits.y}, ControlLook::kDigits, 3},
+    {kChannel, {kChannelField.digits.x, kChannelField.digits.y}, ControlLook::kDigits, 3},
+    {kLength, {kLengthField.digits.x, kLengthField.digits.y}, ControlLook::kDigits, 3},
+    {kFilterFreq, {kFilterFreqField.digits.x, kFilterFreqField.digits.y}, ControlLook::kDigits, 5},
+    {kVelocityGain, kKnobRowPositions[0], ControlLook::kKnob, 0},
+    {kThreshold, kKnobRowPositions[1], ControlLook::kKnob, 0},
+    {kPeakScan, kKnobRowPositions[2], ControlLook::kKnob, 0},
+    {kSlope, kKnobRowPositions[3], ControlLook::kKnob, 0},
+    {kHeadroom, kKnobRowPositions[4], ControlLook::kKnob, 0},
+    {kInputGain, kInputGainKnob, ControlLook::kKnob, 0},
+    {kResonance, kResonanceKnob, ControlLook::kKnob, 0},
+    {kMonitorMute, kMonitorToggleCells[0], ControlLook::kLargeToggle, 0},
+    {kMonitorSource, kMonitorToggleCells[1], ControlLook::kLargeToggle, 0},
+    {kMonitorTrigger, kMonitorToggleCells[2], ControlLook::kLargeToggle, 0},
+    {kScopeTrace, kScopeToggleCells[0], ControlLook::kSmallToggle, 0},
+    {kScopeCurve, kScopeToggleCells[1], ControlLook::kSmallToggle, 0},
+    {kMute, kScopeToggleCells[2], ControlLook::kSmallToggle, 0},
+    {kFilterType, {kFilterTypeBox.x, kFilterTypeBox.y}, ControlLook::kTypeIcon, 0},
+};
+
+namespace {
+
+constexpr int kDigitFieldLowest = -9999;
+constexpr int kDigitFieldHighest = 99999;
+// The text is centred on this column of the sprite sheet, inside kDigitScratch.
+constexpr int kDigitCentreX = 216;
+constexpr int kDigitAdvance = 7;
+constexpr int kDigitHalfAdvance = 4;
+
+void copySprite(HDC target, int x, int y, HDC sprites, const ArtworkRegion& region) {
+  BitBlt(target, x, y, region.width, region.height, sprites, region.x, region.y, SRCCOPY);
+}
+
+bool hasSmallDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int truncatedWithin(double value, int low, int high) {
+  if (!(value >= low)) {
+    return low;
+  }
+  if (value >= high) {
+    return high;
+  }
+  return static_cast<int>(value);
+}
+
+// The quotient first, as the frames are counted along the knob's whole range.
+int knobFrameFor(float value, float maximum) {
+  const double frame = (static_cast<double>(kKnobFrameCount - 1) / maximum) * value;
+  return truncatedWithin(frame, 0, kKnobFrameCount - 1);
+}
+
+int toggleStateFor(float value) {
+  return truncatedWithin(value, 0, 1);
+}
+
+int filterTypeFor(float value) {
+  return truncatedWithin(value, 0, kFilterTypeCount - 1);
+}
+
+int digitFieldText(float value, char* text) {
+  const int shown = truncatedWithin(value, kDigitFieldLowest, kDigitFieldHighest);
+  return std::snprintf(text, kDigitTextSize, "%d", shown);
+}
+
+void TriggerEditor::paintEditor(int full) {
+  if (windowOpen != 1) {
+    return;
+  }
+  HDC target = GetDC(childWindow);
+  if (full == 1) {
+    BitBlt(target, 0, 0, kBackgroundWidth, kBackgroundHeight, backgroundDC, 0, 0, SRCCOPY);
+  }
+  const float* values = owner->parameters.value;
+  for (const PanelControl& control : kPanelControls) {
+    const int x = control.position.x;
+    const int y = control.position.y;
+    const float value = values[control.parameter];
+    switch (control.look) {
+    case ControlLook::kDigits:
+      drawControl(target, x, y, control.parameter, kKindDigits, control.cells);
+      break;
+    case ControlLook::kKnob:
+      drawControl(target, x, y, control.parameter, kKindKnob, 0);
+      break;
+    case ControlLook::kLargeToggle:
+      copySprite(target, x, y, spriteDC, largeToggleState(toggleStateFor(value)));
+      break;
+    case ControlLook::kSmallToggle:
+      copySprite(target, x, y, spriteDC, smallToggleState(toggleStateFor(value)));
+      break;
+    case ControlLook::kTypeIcon:
+      copySprite(target, x, y, spriteDC, filterTypeIcon(filterTypeFor(value)));
+      break;
+    }
+  }
+  paintScopeArea(target);
+  ReleaseDC(childWindow, target);
+}
+
+void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, int kind, int cells) {
+  if (kind == kKindDigits) {
+    drawDigitField(target, x, y, parameter, cells);
+  } else if (kind == kKindKnob) {
+    drawKnob(target, x, y, parameter);
+  }
+}
+
+// The text is composed centred in kDigitScratch and the field's width cut out of its middle, so a
+// shorter text stands centred in its field.
+void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int cells) {
+  const int length = digitFieldText(owner->parameters.value[parameter], digitText);
+  copySprite(spriteDC, kDigitScratch.x, kDigitScratch.y, spriteDC, kDigitBlank);
+  const int left = kDigitCentreX - kDigitHalfAdvance * length;
+  for (int i = 0; i < length; ++i) {
+    if (hasSmallDigit(digitText[i])) { // the '-' has no glyph and stays blank
+      copySprite(spriteDC, left + kDigitAdvance * i, kDigitScratch.y, spriteDC, smallDigitCell(digitText[i]));
+    }
+  }
+  const int fieldCells = truncatedWithin(cells, 0, kDigitFieldMaxCells);
+  BitBlt(target, x, y, kDigitAdvance * fieldCells, kSmallDigitHeight, spriteDC,
+         kDigitCentreX - kDigitHalfAdvance * fieldCells, kDigitScratch.y, SRCCOPY);
+}
+
+void TriggerEditor::drawKnob(HDC target, int x, int y, int parameter) {
+  const ParameterTable& table = owner->parameters;
+  const ArtworkPoint frame =
+      knobFramePosition(knobFrameFor(table.value[parameter], table.maximum[parameter]));
+  BitBlt(target, x, y, kKnobFrameSize, kKnobFrameSize, spriteDC, frame.x, frame.y, SRCCOPY);
+}
+
+void TriggerEditor::paintScopeArea(HDC target) {
+  if (capture.scopeRedraw == kRedrawRequested) {
+    if (capture.scopeMode != kScopeModeTitle) {
+      copySprite(spriteDC, kScopeSurface.x, kScopeSurface.y, spriteDC, kScopeGrid);
+      if (capture.scopeMode == kScopeModeScope) {
+        drawScope();
+      }
+    }
+    capture.scopeRedraw = kRedrawRebuilt;
+  }
+  if (capture.scopeRedraw == kRedrawRebuilt) {
+    BitBlt(target, kScopeWindow.x, kScopeWindow.y, kScopeSurface.width, kScopeSurface.height, spriteDC,
+           kScopeSurface.x, kScopeSurface.y, SRCCOPY);
+  }
+  capture.scopeRedraw = kRedrawNone;
+  if (capture.scopeMode == kScopeModeTitle) {
+    capture.scopeRedraw = kRedrawRequested; // the title picture is copied again at every paint
+  }
+}

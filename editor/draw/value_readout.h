@@ -1,0 +1,19 @@
+// The readout: a parameter's value as the short text the scope shows in large glyphs, in
+// milliseconds for the two time parameters. showReadout itself is a member of TriggerEditor.
+#pragma once
+
+enum ReadoutFormat {
+  kReadoutInteger,
+  kReadoutTime,  // clock units shown in milliseconds
+  kReadoutBlock, // the processed block's sample count, with two decimals and the unit
+};
+
+ReadoutFormat readoutFormat(int parameter);
+
+// Writes x as 8 characters with ':' as the decimal separator, the fraction truncated; a number beyond
+// 99999999 (9999999 when negative) leaves the text as it was.
+void formatReadoutNumber(float x, char* text);
+
+// The largest value a readout shows; larger ones, and values below 0 or not a number, show the
+// nearest end, so that every readout fits the scope.
+inline constexpr double kReadoutHighest = 9999999.0;

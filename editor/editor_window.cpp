@@ -1,0 +1,153 @@
+#include "editor/editor_window.h"
+
+#include "editor/draw/artwork_regions.h"
+#include "editor/trigger_editor.h"
+#include "plugin/module.h"
+#include "plugin/trigger_effect.h"
+
+#include <cstdint>
+
+namespace {
+
+int windowCount = 0;
+
+HINSTANCE instanceHandle() {
+  return static_cast<HINSTANCE>(moduleInstance);
+}
+
+void registerEditorClass() {
+  WNDCLASSA windowClass{};
+  windowClass.style = 0; // no CS_DBLCLKS: a quick second click is a second press
+  windowClass.lpfnWndProc = editorWindowProc;
+  windowClass.hInstance = instanceHandle();
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kEditorClassName;
+  RegisterClassA(&windowClass);
+}
+
+TriggerEditor* editorOf(HWND window) {
+  return reinterpret_cast<TriggerEditor*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void attachEditor(HWND window, TriggerEditor* editor) {
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(editor));
+}
+
+HBITMAP loadArtwork(int resourceId) {
+  return LoadBitmapA(instanceHandle(), MAKEINTRESOURCEA(resourceId));
+}
+
+} // namespace
+
+int openEditorWindows() {
+  return windowCount;
+}
+
+PointerPosition pointerPosition(LPARAM lParam) {
+  const auto bits = static_cast<std::uint32_t>(lParam);
+  return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
+}
+
+LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TriggerEditor* editor = editorOf(window);
+  if (editor == nullptr) {
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  const PointerPosition pointer = pointerPosition(lParam);
+  switch (message) {
+  case WM_PAINT:
+    editor->paintEditor(1);
+    break;
+  case WM_ERASEBKGND:
+    editor->paintEditor(1);
+    return 1;
+  case WM_TIMER:
+    if (wParam == editor->timerId) {
+      editor->timerTick();
+    }
+    break;
+  case WM_MOUSEMOVE:
+    editor->onMouseMove(pointer.x, pointer.y);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW)); // the class has no cursor of its own
+    break;
+  case WM_LBUTTONDOWN:
+    editor->onLeftPress(pointer.x, pointer.y);
+    SetCapture(window);
+    break;
+  case WM_LBUTTONUP:
+    editor->onLeftRelease(pointer.x, pointer.y);
+    ReleaseCapture();
+    break;
+  case WM_RBUTTONDOWN:
+    editor->onRightPress(pointer.x, pointer.y);
+    SetCapture(window);
+    break;
+  case WM_RBUTTONUP:
+    editor->onRightRelease(pointer.x, pointer.y);
+    ReleaseCapture();
+    break;
+  default:
+    break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Nothing is checked: whatever cannot be made stays null, and painting through a null handle draws
+// nothing.
+bool TriggerEditor::open(void* parentWindow) {
+  systemWindow = parentWindow;
+  if (++windowCount == 1) {
+    registerEditorClass();
+  }
+  HWND window =
+      CreateWindowExA(0, kEditorClassName, kEditorWindowTitle, WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth,
+                      kEditorHeight, static_cast<HWND>(systemWindow), nullptr, instanceHandle(), nullptr);
+  attachEditor(window, this);
+  childWindow = window;
+  windowDC = GetDC(childWindow);
+  spriteDC = CreateCompatibleDC(windowDC);
+  backgroundDC = CreateCompatibleDC(windowDC);
+  spriteBitmap = loadArtwork(kSpriteSheetResourceId);
+  backgroundBitmap = loadArtwork(kBackgroundResourceId);
+  buildHitMaps();
+  buildHitMaps();
+  timerId = SetTimer(childWindow, kEditorTimerRequest, kEditorTimerPeriod, nullptr);
+  oldSpriteBitmap = SelectObject(spriteDC, spriteBitmap);
+  oldBackgroundBitmap = SelectObject(backgroundDC, backgroundBitmap);
+  windowOpen = 1;
+  resourcesHeld = 1;
+  return true;
+}
+
+// A gesture still running (a button held while the host closes the editor) ends here, so that it
+// does not go on by itself after the next open.
+void TriggerEditor::close() {
+  windowOpen = 0;
+  gesture = 0;
+  owner->knobQuadrant = kNoKnobQuadrant;
+  releaseWindowResources();
+}
+
+// Only what open made, and only once. The child window goes too: left to the host it would outlive
+// the class (which cannot be unregistered while it exists) and perhaps the module its procedure
+// lies in.
+void TriggerEditor::releaseWindowResources() {
+  if (resourcesHeld != 1) {
+    return;
+  }
+  resourcesHeld = 0;
+  SelectObject(backgroundDC, oldBackgroundBitmap);
+  SelectObject(spriteDC, oldSpriteBitmap);
+  ReleaseDC(childWindow, windowDC);
+  DeleteDC(backgroundDC);
+  DeleteDC(spriteDC);
+  DeleteObject(spriteBitmap);
+  DeleteObject(backgroundBitmap);
+  KillTimer(childWindow, timerId);
+  attachEditor(childWindow, nullptr);
+  DestroyWindow(childWindow);
+  childWindow = nullptr;
+  if (--windowCount == 0) {
+    UnregisterClassA(kEditorClassName, instanceHandle());
+  }
+}
