@@ -20,14 +20,14 @@ double knobGrey(double radius, double turn, double lightAngle) {
   if (radius > kCapRadius + 0.6) {
     const double ridge = 0.5 + 0.5 * std::cos(turn * kGripRidges);
     const double rim = (radius - kCapRadius) / (kOuterRadius - kCapRadius);
-    return std::clamp(150.0 + 45.0 * light + 30.0 * ridge - 40.0 * rim * rim, 60.0, kBrightest);
+    return std::clamp(138.0 + 62.0 * light + 26.0 * ridge - 36.0 * rim * rim, 60.0, kBrightest);
   }
   if (radius > kCapRadius - 0.4) {
-    return 105.0 + 25.0 * light; // the groove between cap and grip
+    return 96.0 + 30.0 * light; // the groove between cap and grip
   }
   const double sheen = std::cos(2.0 * turn);
   const double dome = 1.0 - radius / kCapRadius;
-  return std::clamp(198.0 + 22.0 * sheen + 22.0 * light * (1.0 - dome) + 12.0 * dome, 60.0, kBrightest);
+  return std::clamp(196.0 + 16.0 * sheen + 30.0 * light * (1.0 - dome) + 14.0 * dome, 60.0, kBrightest);
 }
 
 Point pointerDirection(double degreesClockwise) {

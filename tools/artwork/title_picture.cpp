@@ -129,10 +129,11 @@ void drawWord(Canvas& canvas, ArtworkRegion area, const Strokes& word, double to
 // A drum stroke as the scope would show it: a sharp attack ringing away.
 void drawStrokeTrace(Canvas& canvas, ArtworkRegion area) {
   Polyline trace;
-  const double baseline = area.y + 47.5;
+  const double baseline = area.y + 52.5;
   for (double x = 0.0; x <= area.width; x += 0.5) {
     const double since = x - 22.0;
-    const double swing = since < 0.0 ? 0.0 : 15.0 * std::exp(-since / 28.0) * std::sin(since / 3.1);
+    const double ring = since < 0.0 ? 0.0 : 18.0 * std::exp(-since / 26.0) * std::sin(since / 3.1);
+    const double swing = ring > 0.0 ? ring : 0.5 * ring; // the pickup swings back less than it strikes
     const double attack = since < 0.0 ? 0.0 : std::min(1.0, since / 1.5);
     trace.push_back({area.x + x, baseline - swing * attack});
   }
