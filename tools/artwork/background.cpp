@@ -1,5 +1,6 @@
 #include "tools/artwork/background.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -110,35 +111,33 @@ void drawToggleRow(Canvas& canvas, const Canvas& sprites, const ArtworkPoint* ce
   drawSunkenFrame(canvas, {cells[0].x, cells[0].y, 3 * picture.width, picture.height}, 1);
 }
 
+// Coverage of a rounded rectangle: distance outside the rectangle shrunk by the corner radius.
+double roundedCoverage(ArtworkRegion box, double radius, double x, double y) {
+  const double dx = std::max({box.x + radius - x, 0.0, x - (box.right() - radius)});
+  const double dy = std::max({box.y + radius - y, 0.0, y - (box.bottom() - radius)});
+  return edgeCoverage(radius - 0.5, std::hypot(dx, dy));
+}
+
 void drawBadge(Canvas& canvas) {
   const ArtworkRegion badge = kBadge;
-  const double radius = 4.5;
-  // Rounded square plate: its coverage by the distance outside a rectangle shrunk by the radius.
-  const auto roundedCoverage = [&](double inset) {
-    return [&, inset](double x, double y) {
-      const double dx = std::max({badge.x + radius + inset - x, 0.0, x - (badge.right() - radius - inset)});
-      const double dy = std::max({badge.y + radius + inset - y, 0.0, y - (badge.bottom() - radius - inset)});
-      return edgeCoverage(radius - 0.5, std::hypot(dx, dy));
-    };
-  };
+  const ArtworkRegion plate = grown(badge, -1);
   canvas.cover(grown(badge, 1), {60, 64, 72},
-               [&](double x, double y) { return 0.6 * roundedCoverage(-1.0)(x - 0.5, y - 0.5); });
-  canvas.cover(badge, {150, 175, 215}, roundedCoverage(0.0));
-  Canvas plate(badge.width, badge.height, {0, 0, 0});
-  plate.fillVertical(plate.bounds(), {36, 74, 134}, {8, 22, 52});
-  const auto inner = roundedCoverage(1.0);
-  for (int y = badge.y; y < badge.bottom(); ++y) {
-    for (int x = badge.x; x < badge.right(); ++x) {
-      canvas.blend(x, y, plate.at(x - badge.x, y - badge.y), inner(x + 0.5, y + 0.5));
-    }
-  }
+               [&](double x, double y) { return 0.6 * roundedCoverage(grown(badge, 1), 5.5, x, y); });
+  canvas.cover(badge, {150, 175, 215}, [&](double x, double y) { return roundedCoverage(badge, 4.5, x, y); });
+  canvas.paint(plate, [&](int x, int y) {
+    const double down = double(y - plate.y) / (plate.height - 1);
+    // A glassy sheen over the upper part of the plate.
+    const Rgb face = mix(mix({36, 74, 134}, {8, 22, 52}, down), {120, 150, 200}, down < 0.42 ? 0.22 : 0.0);
+    return mix(canvas.at(x, y), face, roundedCoverage(plate, 3.5, x + 0.5, y + 0.5));
+  });
   // The emblem: a trigger pulse whose spike draws a V.
-  const std::vector<Point> pulse = {{badge.x + 4.0, badge.y + 9.5},   {badge.x + 9.5, badge.y + 9.5},
-                                    {badge.x + 15.5, badge.y + 20.5}, {badge.x + 22.0, badge.y + 4.5},
-                                    {badge.x + 24.5, badge.y + 9.5},  {badge.x + 27.0, badge.y + 9.5}};
-  canvas.stroke(pulse, 4.2, {90, 60, 10}, grown(badge, -2));
-  canvas.stroke(pulse, 2.2, {255, 206, 40}, grown(badge, -2));
-  canvas.stroke(pulse, 0.8, {255, 246, 190}, grown(badge, -2));
+  const auto at = [&](double x, double y) { return Point{badge.x + x, badge.y + y}; };
+  const std::vector<Point> pulse = {at(4.0, 9.5),  at(9.5, 9.5),  at(15.5, 20.5),
+                                    at(22.0, 4.5), at(24.5, 9.5), at(27.0, 9.5)};
+  const ArtworkRegion inside = grown(badge, -2);
+  canvas.stroke(pulse, 4.2, {90, 60, 10}, inside);
+  canvas.stroke(pulse, 2.2, {255, 206, 40}, inside);
+  canvas.stroke(pulse, 0.8, {255, 246, 190}, inside);
 }
 
 void drawScopeWindow(Canvas& canvas) {

@@ -74,10 +74,16 @@ int glyphWidth(const PixelGlyph& glyph) {
   return static_cast<int>(end == std::string_view::npos ? glyph.rows.size() : end);
 }
 
-void drawGlyph(Canvas& canvas, const PixelGlyph& glyph, int x, int y, Rgb ink) {
+} // namespace
+
+const PixelFont kPanelFont{5, 1, kPanelGlyphs, static_cast<int>(std::size(kPanelGlyphs))};
+const PixelFont kTinyDigitFont{5, 1, kTinyDigitGlyphs, static_cast<int>(std::size(kTinyDigitGlyphs))};
+const PixelFont kFieldDigitFont{7, 1, kFieldDigitGlyphs, static_cast<int>(std::size(kFieldDigitGlyphs))};
+
+void drawPixelArt(Canvas& canvas, int x, int y, std::string_view rows, Rgb ink) {
   int column = 0;
   int row = 0;
-  for (char mark : glyph.rows) {
+  for (char mark : rows) {
     if (mark == '|') {
       ++row;
       column = 0;
@@ -89,12 +95,6 @@ void drawGlyph(Canvas& canvas, const PixelGlyph& glyph, int x, int y, Rgb ink) {
     ++column;
   }
 }
-
-} // namespace
-
-const PixelFont kPanelFont{5, 1, kPanelGlyphs, static_cast<int>(std::size(kPanelGlyphs))};
-const PixelFont kTinyDigitFont{5, 1, kTinyDigitGlyphs, static_cast<int>(std::size(kTinyDigitGlyphs))};
-const PixelFont kFieldDigitFont{7, 1, kFieldDigitGlyphs, static_cast<int>(std::size(kFieldDigitGlyphs))};
 
 int textWidth(const PixelFont& font, std::string_view text) {
   int width = 0;
@@ -116,7 +116,7 @@ int drawText(Canvas& canvas, const PixelFont& font, int x, int y, std::string_vi
     }
     pen += first ? 0 : font.spacing;
     first = false;
-    drawGlyph(canvas, *glyph, pen, y, ink);
+    drawPixelArt(canvas, pen, y, glyph->rows, ink);
     pen += glyphWidth(*glyph);
   }
   return pen - x;

@@ -26,6 +26,9 @@ extern const PixelFont kTinyDigitFont;
 // Digits 5 x 7 for the digit fields.
 extern const PixelFont kFieldDigitFont;
 
+// Draws pixel art given as rows separated by '|' ('#' is ink) with its top-left corner at (x, y).
+void drawPixelArt(Canvas& canvas, int x, int y, std::string_view rows, Rgb ink);
+
 int textWidth(const PixelFont& font, std::string_view text);
 // Draws text with its top-left ink pixel at (x, y); returns the width drawn.
 int drawText(Canvas& canvas, const PixelFont& font, int x, int y, std::string_view text, Rgb ink);

@@ -46,11 +46,6 @@ void Canvas::fillVertical(ArtworkRegion area, Rgb top, Rgb bottom) {
   paint(area, [&](int, int y) { return mix(top, bottom, (y - area.y) / span); });
 }
 
-void Canvas::fillHorizontal(ArtworkRegion area, Rgb left, Rgb right) {
-  const double span = std::max(1, area.width - 1);
-  paint(area, [&](int x, int) { return mix(left, right, (x - area.x) / span); });
-}
-
 void Canvas::paint(ArtworkRegion area, const std::function<Rgb(int x, int y)>& colourAt) {
   const ArtworkRegion clipped = intersect(area, bounds());
   for (int y = clipped.y; y < clipped.bottom(); ++y) {

@@ -42,7 +42,6 @@ public:
   void fill(ArtworkRegion area, Rgb colour);
   // Top row gets `top`, bottom row `bottom`, rows between a linear mix.
   void fillVertical(ArtworkRegion area, Rgb top, Rgb bottom);
-  void fillHorizontal(ArtworkRegion area, Rgb left, Rgb right);
   // Paints every pixel of the area with the colour the function gives for its position.
   void paint(ArtworkRegion area, const std::function<Rgb(int x, int y)>& colourAt);
   // Copies a rectangle of another canvas to (x, y) of this one.

@@ -21,13 +21,6 @@ constexpr Rgb kLcdInk{175, 188, 160};
 constexpr Rgb kLcdTop{9, 101, 137};
 constexpr Rgb kLcdBottom{6, 73, 106};
 
-// Pixel art drawn in one colour: rows separated by '|', '#' is ink.
-void drawPattern(Canvas& canvas, int x, int y, std::string_view rows, Rgb ink) {
-  const PixelGlyph pattern{'*', rows};
-  const PixelFont single{0, 0, &pattern, 1};
-  drawText(canvas, single, x, y, "*", ink);
-}
-
 // A colour that runs through the given stops (position, colour): linear between two stops, flat
 // before the first and after the last.
 struct ColourStop {
@@ -80,11 +73,11 @@ void drawCurveOriginLabel(Canvas& canvas) {
 }
 
 void drawZoomArrows(Canvas& canvas) {
-  drawPattern(canvas, kZoomUpArrow.x, kZoomUpArrow.y, "..##..|.####.|######|..##..|..##..|..##..|..##..",
-              kArrowGrey);
-  drawPattern(canvas, kZoomBox.x, kZoomBox.y, "######|#....#|#.##.#|#.##.#|#....#|######", kArrowGrey);
-  drawPattern(canvas, kZoomDownArrow.x, kZoomDownArrow.y, "..##..|..##..|..##..|..##..|######|.####.|..##..",
-              kArrowGrey);
+  drawPixelArt(canvas, kZoomUpArrow.x, kZoomUpArrow.y, "..##..|.####.|######|..##..|..##..|..##..|..##..",
+               kArrowGrey);
+  drawPixelArt(canvas, kZoomBox.x, kZoomBox.y, "######|#....#|#.##.#|#.##.#|#....#|######", kArrowGrey);
+  drawPixelArt(canvas, kZoomDownArrow.x, kZoomDownArrow.y, "..##..|..##..|..##..|..##..|######|.####.|..##..",
+               kArrowGrey);
 }
 
 void drawScopeGrid(Canvas& canvas) {
@@ -92,8 +85,8 @@ void drawScopeGrid(Canvas& canvas) {
   drawScopeField(canvas, {kScopeGrid.x, top});
   // Velocity axis: "0 ->" and "<- 127" frame columns 32 to 159.
   drawText(canvas, kTinyDigitFont, 21, top + 1, "0", kLabelYellow);
-  drawPattern(canvas, 26, top + 1, "...#..|....#.|######|....#.|...#..", kLabelYellow);
-  drawPattern(canvas, 160, top + 1, "..#....|.#.....|#######|.#.....|..#....", kLabelYellow);
+  drawPixelArt(canvas, 26, top + 1, "...#..|....#.|######|....#.|...#..", kLabelYellow);
+  drawPixelArt(canvas, 160, top + 1, "..#....|.#.....|#######|.#.....|..#....", kLabelYellow);
   drawText(canvas, kTinyDigitFont, 169, top + 1, "127", kLabelYellow);
   // Filter frequency axis ends.
   drawText(canvas, kPanelFont, 2, top + 56, "20", kLabelWhite);
