@@ -110,7 +110,6 @@ bool TriggerEditor::open(void* parentWindow) {
   spriteBitmap = loadArtwork(kSpriteSheetResourceId);
   backgroundBitmap = loadArtwork(kBackgroundResourceId);
   buildHitMaps();
-  buildHitMaps();
   timerId = SetTimer(childWindow, kEditorTimerRequest, kEditorTimerPeriod, nullptr);
   oldSpriteBitmap = SelectObject(spriteDC, spriteBitmap);
   oldBackgroundBitmap = SelectObject(backgroundDC, backgroundBitmap);
