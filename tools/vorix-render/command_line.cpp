@@ -1,0 +1,222 @@
+#include "tools/vorix-render/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin/trigger_program.h"
+#include "tools/vorix-render/render_parameters.h"
+
+const char* const kUsageText = R"(usage: vorix-render IN -o OUT.mid [options]
+       vorix-render --list-params [--module PATH]
+
+Runs the audio file IN through the Vorix Trigger module, the same binary a host loads, and writes
+the notes it hands its host. The file is streamed through at its own sample rate in blocks, so its
+length is not limited by memory. IN is anything libsndfile reads (WAV, FLAC, AIFF, Ogg; 8 to 32-bit
+integer or float samples; any number of channels).
+
+Outputs (at least one):
+  -o, --output OUT.mid   Standard MIDI File, format 0, one track
+  --csv FILE             the notes as CSV ("-": standard output)
+  --json FILE            the notes as JSON ("-": standard output)
+  --monitor OUT.wav      the module's monitor output, 32-bit float WAV at the input's rate; the
+                         monitor is muted by default (monmute 1), so --monitor sets monmute to 0
+                         unless --monmute is given
+  --plot OUT.png         the waveform with every note and its velocity marked
+  Each output is written to a temporary file beside it and renamed when the run is complete; after
+  an error nothing is left behind.
+
+Input and module:
+  --channel N            the channel carrying the trigger, counted from 1 (default 1)
+  --module PATH          the module to load (default: vorixtrigger.so beside this program or in the
+                         build's plugin folder)
+  --program P            select program P (1 to 8) before the parameters below apply; without it
+                         the module's start values apply (note 36; the programs hold note 38)
+  --block N              frames per block call, 1 to 65536 (default 512)
+  --plot-width W         width of the plot in pixels, 320 to 16384 (default 1600)
+  --no-progress          no progress bar (it is drawn on standard error only when that is a
+                         terminal)
+  --list-params          print the parameters with their ranges, start values and the programs'
+                         defaults, then exit
+  -h, --help             print this text
+
+Parameters, in plain units as the panel shows them (--NAME VALUE or --NAME=VALUE):
+  note chan length mute gain thresh pscan slope headroom ingain monmute montrig filterhz res type
+  zoom masktime curve
+  Each value must lie within its range (--list-params); the host hands the module value / maximum
+  through setParameter before resume, and resume applies them all.
+
+Note times. The MIDI file's division is in ticks per quarter note, with one tempo event chosen so
+that one tick is exactly one sample of IN: ticks per quarter x 1000000 / (microseconds per
+quarter) = the sample rate. At 44100 Hz that is 22050 ticks at 120 BPM (500000 us), at 48000 Hz
+24000 at 120 BPM; other rates get the exact pair nearest 120 BPM. An SMPTE division cannot do this
+(30 frames x 255 ticks is at most 7650 ticks a second), while a quarter-note division keeps the
+file importable at a plain tempo. A rate with no exact pair is rounded to the nearest tick, with a
+warning. Every note is at the sample where the module sent it: block start + deltaFrames.
+
+Note tables. Columns: time_s, sample, note, channel (1 to 16), velocity, off_sample (where the
+note-off was sent), raw_min, raw_max. A host never sees the raw velocity (the peak before the
+velocity curve); raw_min..raw_max is the range of raw velocities that the selected curve maps to the
+note's velocity, derived from the curve table, not read from the module. Where the curve is one to
+one at that velocity, raw_min equals raw_max and is the raw velocity.
+
+Exit status: 0 on success, 1 when the run fails, 2 when the command line is not usable.
+)";
+
+namespace {
+
+bool parseWhole(const char* text, long minimum, long maximum, int& result) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || value < minimum || value > maximum) {
+    return false;
+  }
+  result = static_cast<int>(value);
+  return true;
+}
+
+bool parseNumber(const char* text, double& result) {
+  char* end = nullptr;
+  errno = 0;
+  result = std::strtod(text, &end);
+  return errno == 0 && end != text && *end == 0;
+}
+
+// The options that take a value: where it goes, and for whole numbers their range.
+struct ValueOption {
+  const char* name;
+  std::string RenderOptions::*text;
+  int RenderOptions::*whole;
+  long minimum;
+  long maximum;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"-o", &RenderOptions::midiPath, nullptr, 0, 0},
+    {"--output", &RenderOptions::midiPath, nullptr, 0, 0},
+    {"--csv", &RenderOptions::csvPath, nullptr, 0, 0},
+    {"--json", &RenderOptions::jsonPath, nullptr, 0, 0},
+    {"--monitor", &RenderOptions::monitorPath, nullptr, 0, 0},
+    {"--plot", &RenderOptions::plotPath, nullptr, 0, 0},
+    {"--module", &RenderOptions::modulePath, nullptr, 0, 0},
+    {"--channel", nullptr, &RenderOptions::channel, 1, 1 << 20},
+    {"--program", nullptr, &RenderOptions::program, 1, kProgramCount},
+    {"--block", nullptr, &RenderOptions::blockSize, 1, 65536},
+    {"--plot-width", nullptr, &RenderOptions::plotWidth, 320, 16384},
+};
+
+const ValueOption* findValueOption(const std::string& name) {
+  for (const ValueOption& option : kValueOptions) {
+    if (name == option.name) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+std::string applyValueOption(const ValueOption& option, const std::string& name, const char* value,
+                             RenderOptions& options) {
+  if (option.text != nullptr) {
+    if (*value == 0) {
+      return name + " needs a file name";
+    }
+    options.*option.text = value;
+    return {};
+  }
+  if (!parseWhole(value, option.minimum, option.maximum, options.*option.whole)) {
+    return name + " needs a whole number from " + std::to_string(option.minimum) + " to " +
+           std::to_string(option.maximum) + ", not '" + value + "'";
+  }
+  return {};
+}
+
+std::string applyParameter(ParameterId id, const std::string& name, const char* value,
+                           RenderOptions& options) {
+  double plain = 0.0;
+  if (!parseNumber(value, plain)) {
+    return name + " needs a number, not '" + value + "'";
+  }
+  std::string problem = checkParameterValue(id, plain);
+  if (!problem.empty()) {
+    return name + " " + value + ": " + problem;
+  }
+  options.parameters.emplace_back(id, plain);
+  return {};
+}
+
+} // namespace
+
+bool RenderOptions::setsParameter(ParameterId id) const {
+  for (const auto& [parameter, value] : parameters) {
+    if (parameter == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RenderOptions::writesSomething() const {
+  return !midiPath.empty() || !csvPath.empty() || !jsonPath.empty() || !monitorPath.empty() ||
+         !plotPath.empty();
+}
+
+std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--list-params") {
+      options.listParameters = true;
+      continue;
+    }
+    if (argument == "--no-progress") {
+      options.progress = false;
+      continue;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (!options.inputPath.empty()) {
+        return "more than one input file: '" + options.inputPath + "' and '" + argument + "'";
+      }
+      options.inputPath = argument;
+      continue;
+    }
+    // --name=value or --name value
+    std::string name = argument;
+    const char* value = nullptr;
+    std::size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argv[i] + equals + 1;
+    }
+    const ValueOption* option = findValueOption(name);
+    std::optional<ParameterId> parameter =
+        name.rfind("--", 0) == 0 ? findRenderParameter(name.substr(2)) : std::nullopt;
+    if (option == nullptr && !parameter) {
+      return "unknown option " + name + " (see --help; --list-params lists the parameters)";
+    }
+    if (value == nullptr) {
+      if (i + 1 >= argc) {
+        return name + " needs a value";
+      }
+      value = argv[++i];
+    }
+    std::string problem = option != nullptr ? applyValueOption(*option, name, value, options)
+                                            : applyParameter(*parameter, name, value, options);
+    if (!problem.empty()) {
+      return problem;
+    }
+  }
+  if (options.help || options.listParameters) {
+    return {};
+  }
+  if (options.inputPath.empty()) {
+    return "no input file given";
+  }
+  if (!options.writesSomething()) {
+    return "nothing to write: give -o OUT.mid, --csv, --json, --monitor or --plot";
+  }
+  return {};
+}

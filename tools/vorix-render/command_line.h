@@ -1,0 +1,36 @@
+// What the user asked vorix-render to do, read from the command line.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin/parameter_table.h"
+
+struct RenderOptions {
+  std::string inputPath;
+  std::string midiPath;
+  std::string csvPath;  // "-": standard output
+  std::string jsonPath; // "-": standard output
+  std::string monitorPath;
+  std::string plotPath;
+  std::string modulePath; // empty: the module built next to the tool
+  int channel = 1;        // counted from 1
+  int program = 0;        // counted from 1; 0: keep the module's start values
+  int blockSize = 512;
+  int plotWidth = 1600;
+  bool progress = true;
+  bool listParameters = false;
+  bool help = false;
+  // Plain values in command-line order; a later one for the same parameter wins.
+  std::vector<std::pair<ParameterId, double>> parameters;
+
+  bool setsParameter(ParameterId id) const;
+  bool writesSomething() const;
+};
+
+// Fills `options` from argv; returns an empty string, or a one-line reason the command line is not
+// usable.
+std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& options);
+
+extern const char* const kUsageText;

@@ -1,0 +1,97 @@
+#include "tools/vorix-render/trigger_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kModuleFileName = "vorixtrigger.so";
+
+bool fileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+std::string executableFolder(const char* argv0) {
+  char path[PATH_MAX] = {};
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string executable = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : argv0;
+  std::size_t slash = executable.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : executable.substr(0, slash);
+}
+
+} // namespace
+
+std::string defaultModulePath(const char* argv0) {
+  std::string folder = executableFolder(argv0);
+  for (const std::string& candidate :
+       {folder + "/" + kModuleFileName, folder + "/" + VORIX_RENDER_MODULE_FOLDER + "/" + kModuleFileName}) {
+    if (fileExists(candidate)) {
+      return candidate;
+    }
+  }
+  return folder + "/" + kModuleFileName;
+}
+
+std::string TriggerHost::start(const TriggerSetup& setup) {
+  // Every event of a block is copied out before the next, so a block's worth is all that is kept.
+  std::size_t eventRoom =
+      std::max<std::size_t>(HostOptions{}.eventLimit, 2 * static_cast<std::size_t>(setup.blockSize) + 2);
+  host = std::make_unique<PluginHost>(HostOptions{.eventLimit = eventRoom});
+  if (!host->load(setup.modulePath)) {
+    return "cannot load the module '" + setup.modulePath + "': " + host->error();
+  }
+  if (!host->createEffect()) {
+    return "the module '" + setup.modulePath + "' gave no effect: " + host->error();
+  }
+  const AEffect& effect = *host->effect();
+  if (effect.numParams != kParameterCount || effect.numInputs < 1 || effect.numOutputs < 1) {
+    return "'" + setup.modulePath + "' is not a Vorix Trigger module (" + std::to_string(effect.numParams) +
+           " parameters, " + std::to_string(effect.numInputs) + " inputs)";
+  }
+  host->open();
+  host->setSampleRate(static_cast<float>(setup.sampleRate));
+  host->setBlockSize(setup.blockSize);
+  if (setup.program > 0) {
+    host->setProgram(setup.program - 1);
+  }
+  for (const auto& [id, value] : setup.parameters) {
+    host->setParameter(id, static_cast<float>(value / static_cast<double>(kParameterInfo[id].maximum)));
+  }
+  host->resume();
+  inputCopy.assign(static_cast<std::size_t>(setup.blockSize), 0.0f);
+  return {};
+}
+
+void TriggerHost::processBlock(const float* input, float* monitor, int frames,
+                               std::vector<SentMidiEvent>& events) {
+  // The module reads its input through a non-const pointer; it gets a copy.
+  std::copy(input, input + frames, inputCopy.begin());
+  std::fill(monitor, monitor + frames, 0.0f);
+  float* inputs[] = {inputCopy.data()};
+  float* outputs[] = {monitor};
+  host->processReplacing(inputs, outputs, frames);
+  for (const ReceivedEvent& event : host->events()) {
+    if (event.type == kVstMidiType) {
+      events.push_back(
+          {position + event.deltaFrames, event.midiData[0], event.midiData[1], event.midiData[2]});
+    }
+  }
+  host->clearEvents();
+  host->clearCalls();
+  position += frames;
+}
+
+// In single precision, as setParameter computes the value the engine reads, so that a whole number
+// set through the host reads back as that whole number.
+float TriggerHost::plainValue(ParameterId id) {
+  return kParameterInfo[id].maximum * host->getParameter(id);
+}
+
+void TriggerHost::stop() {
+  if (host != nullptr) {
+    host->suspend();
+    host->close();
+  }
+}

@@ -1,0 +1,46 @@
+// The host side of a render: the module loaded through the host library, set up at the input's
+// sample rate with the user's parameters, and driven one block at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/plugin_host.h"
+#include "plugin/parameter_table.h"
+#include "tools/vorix-render/midi_file.h"
+
+struct TriggerSetup {
+  std::string modulePath;
+  int sampleRate = 44100;
+  int blockSize = 512;
+  int program = 0; // counted from 1; 0: keep the start values
+  std::vector<std::pair<ParameterId, double>> parameters;
+};
+
+class TriggerHost {
+public:
+  // Loads the module and creates its effect, sets the sample rate and the block size, selects the
+  // program, sets the parameters and resumes. An empty result or a one-line reason.
+  std::string start(const TriggerSetup& setup);
+
+  // One replacing block call. `monitor` receives the output, zero where the module writes nothing.
+  // The MIDI messages it sends are appended with their sample counted from the input's start.
+  void processBlock(const float* input, float* monitor, int frames, std::vector<SentMidiEvent>& events);
+
+  // The module's current value of a parameter in plain units: what getParameter gives, times the
+  // maximum.
+  float plainValue(ParameterId id);
+  std::int64_t framesDone() const { return position; }
+  void stop();
+
+private:
+  std::unique_ptr<PluginHost> host;
+  std::vector<float> inputCopy;
+  std::int64_t position = 0;
+};
+
+// The module built with this program: beside it, or in the build's plugin folder.
+std::string defaultModulePath(const char* argv0);

@@ -1,0 +1,278 @@
+// vorix-render: runs a recorded trigger or drum track through the Vorix Trigger module, the way a
+// host plays it, and writes the notes the module sends as a MIDI file, note tables, the monitor
+// output and a picture.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "engine/velocity_curves.h"
+#include "tools/vorix-render/audio_source.h"
+#include "tools/vorix-render/command_line.h"
+#include "tools/vorix-render/midi_file.h"
+#include "tools/vorix-render/monitor_writer.h"
+#include "tools/vorix-render/note_report.h"
+#include "tools/vorix-render/output_file.h"
+#include "tools/vorix-render/progress_bar.h"
+#include "tools/vorix-render/render_parameters.h"
+#include "tools/vorix-render/trigger_host.h"
+#include "tools/vorix-render/waveform_plot.h"
+
+namespace {
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "vorix-render: %s\n", reason.c_str());
+  return kStatusFailed;
+}
+
+// The files the run writes; standard output ("-") needs none.
+struct Outputs {
+  std::unique_ptr<OutputFile> midi;
+  std::unique_ptr<OutputFile> csv;
+  std::unique_ptr<OutputFile> json;
+  std::unique_ptr<OutputFile> monitor;
+  std::unique_ptr<OutputFile> plot;
+};
+
+std::string openOutput(const std::string& path, std::unique_ptr<OutputFile>& output) {
+  if (path.empty() || path == "-") {
+    return {};
+  }
+  output = std::make_unique<OutputFile>(path);
+  return output->open();
+}
+
+std::string openOutputs(const RenderOptions& options, Outputs& outputs) {
+  for (auto [path, output] :
+       {std::pair{&options.midiPath, &outputs.midi}, std::pair{&options.csvPath, &outputs.csv},
+        std::pair{&options.jsonPath, &outputs.json}, std::pair{&options.monitorPath, &outputs.monitor},
+        std::pair{&options.plotPath, &outputs.plot}}) {
+    if (std::string problem = openOutput(*path, *output); !problem.empty()) {
+      return problem;
+    }
+  }
+  return {};
+}
+
+TriggerSetup triggerSetup(const RenderOptions& options, const std::string& modulePath, int sampleRate) {
+  TriggerSetup setup{modulePath, sampleRate, options.blockSize, options.program, options.parameters};
+  // A monitor file of silence helps nobody: asking for one unmutes the monitor unless the user
+  // decided otherwise.
+  if (!options.monitorPath.empty() && !options.setsParameter(kMonitorMute)) {
+    setup.parameters.emplace_back(kMonitorMute, 0.0);
+  }
+  return setup;
+}
+
+int listParameters(const std::string& modulePath) {
+  TriggerHost host;
+  TriggerSetup setup;
+  setup.modulePath = modulePath;
+  if (std::string problem = host.start(setup); !problem.empty()) {
+    return fail(problem);
+  }
+  float startValues[kParameterCount] = {};
+  for (int id = 0; id < kParameterCount; ++id) {
+    startValues[id] = host.plainValue(static_cast<ParameterId>(id));
+  }
+  host.stop();
+  printParameterList(stdout, startValues);
+  return 0;
+}
+
+struct StreamResult {
+  std::vector<SentMidiEvent> events;
+  std::string error;
+};
+
+// Streams the input through the module a block at a time: only one block of audio is held.
+StreamResult streamInput(AudioSource& source, TriggerHost& host, int blockSize, MonitorWriter* monitor,
+                         WaveformColumns* waveform, ProgressBar& progress) {
+  StreamResult result;
+  std::vector<float> input(static_cast<std::size_t>(blockSize));
+  std::vector<float> output(static_cast<std::size_t>(blockSize));
+  for (;;) {
+    int frames = source.read(input.data(), blockSize);
+    if (frames < 0) {
+      result.error = source.error();
+      break;
+    }
+    if (frames == 0) {
+      break;
+    }
+    host.processBlock(input.data(), output.data(), frames, result.events);
+    if (monitor != nullptr && !monitor->write(output.data(), frames)) {
+      result.error = "cannot write the monitor output: " + std::string(sf_strerror(nullptr));
+      break;
+    }
+    if (waveform != nullptr) {
+      waveform->add(input.data(), frames);
+    }
+    progress.update(host.framesDone());
+  }
+  progress.finish();
+  return result;
+}
+
+RenderReport buildReport(const RenderOptions& options, const AudioSource& source, TriggerHost& host,
+                         const std::vector<SentMidiEvent>& events) {
+  RenderReport report;
+  report.input = options.inputPath;
+  report.format = source.formatName();
+  report.sampleRate = source.sampleRate();
+  report.channel = options.channel;
+  report.channels = source.channels();
+  report.frames = host.framesDone();
+  report.timing = chooseMidiTiming(source.sampleRate());
+  int count = 0;
+  const RenderParameter* parameters = renderParameters(count);
+  for (int i = 0; i < count; ++i) {
+    report.parameters.emplace_back(parameters[i].name, host.plainValue(parameters[i].id));
+  }
+  static VelocityCurveTable curves;
+  buildVelocityCurves(curves);
+  report.notes = pairNotes(events, curves, static_cast<int>(host.plainValue(kCurve)));
+  return report;
+}
+
+bool writePng(std::FILE* out, const Canvas& canvas) {
+  static_assert(sizeof(Rgb) == 3, "the canvas rows are handed to libpng as they are");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(canvas.width());
+  image.height = static_cast<png_uint_32>(canvas.height());
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_stdio(&image, out, 0, canvas.pixels().data(), 0, nullptr) != 0;
+}
+
+std::string fileName(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes one table to its file, or to standard output for "-".
+template <typename Writer>
+bool writeTable(const std::string& path, OutputFile* output, const RenderReport& report, Writer writer) {
+  if (path.empty()) {
+    return true;
+  }
+  return writer(output != nullptr ? output->stream() : stdout, report);
+}
+
+std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const RenderReport& report,
+                         const std::vector<SentMidiEvent>& events, const WaveformColumns* waveform) {
+  if (outputs.midi != nullptr && !writeMidiFile(outputs.midi->stream(), events, report.timing,
+                                                report.sampleRate, fileName(report.input))) {
+    return "cannot write '" + options.midiPath + "'";
+  }
+  if (!writeTable(options.csvPath, outputs.csv.get(), report, writeNoteCsv)) {
+    return "cannot write the CSV table to '" + options.csvPath + "'";
+  }
+  if (!writeTable(options.jsonPath, outputs.json.get(), report, writeNoteJson)) {
+    return "cannot write the JSON table to '" + options.jsonPath + "'";
+  }
+  if (outputs.plot != nullptr) {
+    Canvas picture =
+        drawPlot(*waveform, report.notes, PlotCaption{report.sampleRate, report.channel}, nullptr, "");
+    if (!writePng(outputs.plot->stream(), picture)) {
+      return "cannot write '" + options.plotPath + "'";
+    }
+  }
+  return {};
+}
+
+std::string commitOutputs(Outputs& outputs) {
+  for (std::unique_ptr<OutputFile>* output :
+       {&outputs.midi, &outputs.csv, &outputs.json, &outputs.monitor, &outputs.plot}) {
+    if (*output != nullptr) {
+      if (std::string problem = (*output)->commit(); !problem.empty()) {
+        return problem;
+      }
+    }
+  }
+  return {};
+}
+
+void printSummary(const RenderReport& report) {
+  std::fprintf(stderr, "vorix-render: %zu notes in %.3f s of '%s' (%s, %d Hz, channel %d of %d)\n",
+               report.notes.size(), static_cast<double>(report.frames) / report.sampleRate,
+               report.input.c_str(), report.format.c_str(), report.sampleRate, report.channel,
+               report.channels);
+  if (!report.timing.exact) {
+    std::fprintf(stderr,
+                 "vorix-render: warning: no MIDI division gives one tick per sample at %d Hz; note times "
+                 "in the MIDI file are rounded to the nearest tick\n",
+                 report.sampleRate);
+  }
+}
+
+int render(const RenderOptions& options, const std::string& modulePath) {
+  AudioSource source;
+  if (std::string problem = source.open(options.inputPath, options.channel); !problem.empty()) {
+    return fail(problem);
+  }
+  Outputs outputs;
+  if (std::string problem = openOutputs(options, outputs); !problem.empty()) {
+    return fail(problem);
+  }
+  MonitorWriter monitor;
+  if (outputs.monitor != nullptr) {
+    if (std::string problem = monitor.open(*outputs.monitor, source.sampleRate()); !problem.empty()) {
+      return fail(problem);
+    }
+  }
+  TriggerHost host;
+  if (std::string problem = host.start(triggerSetup(options, modulePath, source.sampleRate()));
+      !problem.empty()) {
+    return fail(problem);
+  }
+  std::unique_ptr<WaveformColumns> waveform;
+  if (outputs.plot != nullptr) {
+    waveform = std::make_unique<WaveformColumns>(plotColumns(options.plotWidth), source.frames());
+  }
+  ProgressBar progress(source.frames(), options.progress);
+  StreamResult stream =
+      streamInput(source, host, options.blockSize, outputs.monitor != nullptr ? &monitor : nullptr,
+                  waveform.get(), progress);
+  if (!stream.error.empty()) {
+    return fail(stream.error);
+  }
+  RenderReport report = buildReport(options, source, host, stream.events);
+  host.stop();
+  if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get());
+      !problem.empty()) {
+    return fail(problem);
+  }
+  if (std::string problem = monitor.close(); !problem.empty()) {
+    return fail(problem);
+  }
+  if (std::string problem = commitOutputs(outputs); !problem.empty()) {
+    return fail(problem);
+  }
+  printSummary(report);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  if (std::string problem = parseCommandLine(argc, argv, options); !problem.empty()) {
+    std::fprintf(stderr, "vorix-render: %s\n", problem.c_str());
+    return kStatusUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
+  std::string modulePath = options.modulePath.empty() ? defaultModulePath(argv[0]) : options.modulePath;
+  if (options.listParameters) {
+    return listParameters(modulePath);
+  }
+  return render(options, modulePath);
+}

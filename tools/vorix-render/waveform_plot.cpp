@@ -1,0 +1,179 @@
+#include "tools/vorix-render/waveform_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/artwork/pixel_font.h"
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kLeftGutter = 28; // room for the velocity labels
+constexpr int kHeadingHeight = 20;
+constexpr int kWaveformHeight = 220;
+constexpr int kLaneGap = 10;
+constexpr int kVelocityHeight = 128;
+constexpr int kAxisHeight = 22;
+constexpr int kScopeScale = 2;
+
+constexpr Rgb kBackground{24, 27, 32};
+constexpr Rgb kLane{34, 38, 45};
+constexpr Rgb kGrid{52, 58, 68};
+constexpr Rgb kText{200, 206, 214};
+constexpr Rgb kWave{110, 168, 214};
+constexpr Rgb kNoteLine{255, 150, 60};
+constexpr Rgb kSoft{90, 200, 120};
+constexpr Rgb kHard{240, 80, 70};
+
+struct PlotArea {
+  int left;
+  int width;
+  int waveformTop;
+  int velocityTop;
+  int axisTop;
+};
+
+PlotArea plotArea(int pictureWidth) {
+  PlotArea area{};
+  area.left = kMargin + kLeftGutter;
+  area.width = plotColumns(pictureWidth);
+  area.waveformTop = kMargin + kHeadingHeight;
+  area.velocityTop = area.waveformTop + kWaveformHeight + kLaneGap;
+  area.axisTop = area.velocityTop + kVelocityHeight;
+  return area;
+}
+
+int valueRow(float value, int top, int height) {
+  double limited = std::clamp(static_cast<double>(value), -1.0, 1.0);
+  return top + static_cast<int>(std::lround((1.0 - limited) * 0.5 * (height - 1)));
+}
+
+void drawWaveform(Canvas& canvas, const WaveformColumns& waveform, const PlotArea& area) {
+  canvas.fill({area.left, area.waveformTop, area.width, kWaveformHeight}, kLane);
+  canvas.fill({area.left, area.waveformTop + kWaveformHeight / 2, area.width, 1}, kGrid);
+  for (int column = 0; column < waveform.columns(); ++column) {
+    int top = valueRow(waveform.high(column), area.waveformTop, kWaveformHeight);
+    int bottom = valueRow(waveform.low(column), area.waveformTop, kWaveformHeight);
+    canvas.fill({area.left + column, top, 1, bottom - top + 1}, kWave);
+  }
+}
+
+void drawVelocityGrid(Canvas& canvas, const PlotArea& area) {
+  canvas.fill({area.left, area.velocityTop, area.width, kVelocityHeight}, kLane);
+  for (int velocity : {32, 64, 96, 127}) {
+    int row = area.velocityTop + kVelocityHeight - velocity;
+    canvas.fill({area.left, row, area.width, 1}, kGrid);
+    std::string label = std::to_string(velocity);
+    drawText(canvas, kPanelFont, area.left - 4 - textWidth(kPanelFont, label), row - 2, label, kText);
+  }
+}
+
+void drawNotes(Canvas& canvas, const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
+               const PlotArea& area) {
+  int labelEnd = area.left - 1;
+  for (const RenderedNote& note : notes) {
+    int x = area.left + waveform.columnOf(note.sample);
+    for (int y = area.waveformTop; y < area.waveformTop + kWaveformHeight; ++y) {
+      canvas.blend(x, y, kNoteLine, 0.55);
+    }
+    Rgb colour = mix(kSoft, kHard, note.velocity / 127.0);
+    int height = std::clamp(note.velocity, 1, kVelocityHeight - 1);
+    int base = area.velocityTop + kVelocityHeight;
+    canvas.fill({x, base - height, 1, height}, colour);
+    canvas.disc({x + 0.5, base - height + 0.5}, 1.8, colour, canvas.bounds());
+    std::string label = std::to_string(note.velocity);
+    int width = textWidth(kPanelFont, label);
+    int labelTop = std::max(area.velocityTop + 1, base - height - 9);
+    if (x - width / 2 > labelEnd + 2) {
+      drawText(canvas, kPanelFont, x - width / 2, labelTop, label, kText);
+      labelEnd = x - width / 2 + width;
+    }
+  }
+}
+
+// Ticks at the finest of a few round spacings that leaves room for the labels.
+double tickSpacing(double seconds, int width) {
+  constexpr double kSpacings[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05,  0.1,  0.2, 0.5,
+                                  1,     2,     5,     10,   15,   30,    60,   120, 300,
+                                  600,   900,   1800,  3600, 7200, 18000, 36000};
+  for (double spacing : kSpacings) {
+    if (spacing / seconds * width >= 90) {
+      return spacing;
+    }
+  }
+  return seconds;
+}
+
+void drawTimeAxis(Canvas& canvas, const WaveformColumns& waveform, int sampleRate, const PlotArea& area) {
+  double seconds = static_cast<double>(waveform.frames()) / sampleRate;
+  double spacing = tickSpacing(seconds, area.width);
+  for (int tick = 0; tick * spacing <= seconds; ++tick) {
+    double time = tick * spacing;
+    int x = area.left + waveform.columnOf(static_cast<std::int64_t>(std::llround(time * sampleRate)));
+    canvas.fill({x, area.axisTop, 1, 5}, kText);
+    char label[32];
+    std::snprintf(label, sizeof label, "%gs", time);
+    drawCentredText(canvas, kPanelFont, x, area.axisTop + 8, label, kText);
+  }
+}
+
+void drawHeading(Canvas& canvas, const std::vector<RenderedNote>& notes, const WaveformColumns& waveform,
+                 const PlotCaption& caption) {
+  char heading[160];
+  std::snprintf(heading, sizeof heading, "VORIX RENDER   %zu NOTES   %.3fs   %d HZ   CHANNEL %d",
+                notes.size(), static_cast<double>(waveform.frames()) / caption.sampleRate, caption.sampleRate,
+                caption.channel);
+  drawText(canvas, kPanelFont, kMargin, kMargin, heading, kText);
+}
+
+void drawScope(Canvas& canvas, const Canvas& scope, const std::string& scopeCaption, int top) {
+  drawText(canvas, kPanelFont, kMargin, top, scopeCaption, kText);
+  int pictureTop = top + 10;
+  for (int y = 0; y < scope.height() * kScopeScale; ++y) {
+    for (int x = 0; x < scope.width() * kScopeScale; ++x) {
+      canvas.set(kMargin + x, pictureTop + y, scope.at(x / kScopeScale, y / kScopeScale));
+    }
+  }
+}
+
+} // namespace
+
+WaveformColumns::WaveformColumns(int columns, std::int64_t frames)
+    : totalFrames(std::max<std::int64_t>(frames, 1)), lows(static_cast<std::size_t>(columns), 0.0f),
+      highs(static_cast<std::size_t>(columns), 0.0f) {}
+
+int WaveformColumns::columnOf(std::int64_t sample) const {
+  std::int64_t column = sample * static_cast<std::int64_t>(lows.size()) / totalFrames;
+  return static_cast<int>(std::clamp<std::int64_t>(column, 0, static_cast<std::int64_t>(lows.size()) - 1));
+}
+
+void WaveformColumns::add(const float* samples, int count) {
+  for (int i = 0; i < count; ++i, ++position) {
+    auto column = static_cast<std::size_t>(columnOf(position));
+    lows[column] = std::min(lows[column], samples[i]);
+    highs[column] = std::max(highs[column], samples[i]);
+  }
+}
+
+int plotColumns(int width) {
+  return width - 2 * kMargin - kLeftGutter;
+}
+
+Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
+                const PlotCaption& caption, const Canvas* scope, const std::string& scopeCaption) {
+  int width = waveform.columns() + 2 * kMargin + kLeftGutter;
+  PlotArea area = plotArea(width);
+  int scopeTop = area.axisTop + kAxisHeight + kLaneGap;
+  int height = scope == nullptr ? scopeTop : scopeTop + 10 + scope->height() * kScopeScale + kMargin;
+  Canvas canvas(width, height, kBackground);
+  drawHeading(canvas, notes, waveform, caption);
+  drawWaveform(canvas, waveform, area);
+  drawVelocityGrid(canvas, area);
+  drawNotes(canvas, waveform, notes, area);
+  drawTimeAxis(canvas, waveform, caption.sampleRate, area);
+  if (scope != nullptr) {
+    drawScope(canvas, *scope, scopeCaption, scopeTop);
+  }
+  return canvas;
+}

@@ -1,0 +1,43 @@
+// The --plot picture: the input's waveform, reduced to one low and one high value per pixel column
+// while the file streams past, with every note marked and its velocity.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/artwork/raster.h"
+#include "tools/vorix-render/note_report.h"
+
+class WaveformColumns {
+public:
+  WaveformColumns(int columns, std::int64_t frames);
+  // The next `count` samples of the input.
+  void add(const float* samples, int count);
+
+  int columns() const { return static_cast<int>(lows.size()); }
+  std::int64_t frames() const { return totalFrames; }
+  float low(int column) const { return lows[static_cast<std::size_t>(column)]; }
+  float high(int column) const { return highs[static_cast<std::size_t>(column)]; }
+  int columnOf(std::int64_t sample) const;
+
+private:
+  std::int64_t totalFrames;
+  std::int64_t position = 0;
+  std::vector<float> lows;
+  std::vector<float> highs;
+};
+
+struct PlotCaption {
+  int sampleRate = 0;
+  int channel = 0;
+};
+
+// The picture: a heading, the waveform with a line at each note, a lane of velocity stems with the
+// velocity written above each where there is room, and a time axis. `scope`, when not empty, is
+// added below with its caption.
+Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
+                const PlotCaption& caption, const Canvas* scope, const std::string& scopeCaption);
+
+// The width of the waveform columns for a picture `width` pixels wide.
+int plotColumns(int width);
