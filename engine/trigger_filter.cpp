@@ -14,7 +14,6 @@ constexpr double kResonanceOffset = double(0.01f);
 constexpr double kRadiusPerStep = double(0.000025f);
 constexpr double kRadiusSteps = 39000.0;
 constexpr double kSqrtTwo = 1.4142135623730951; // the double nearest the square root of 2
-constexpr double kDenormalGuard = 1e-25;        // keeps the recursions out of subnormal numbers
 
 bool allFinite(std::initializer_list<float> values) {
   for (float value : values) {
@@ -78,36 +77,6 @@ void TriggerFilter::design(float frequency, float resonance, float resonanceMaxi
     if (typeChanged) {
       passSection.x1 = passSection.x2 = passSection.y1 = passSection.y2 = 0.0f;
     }
-  }
-}
-
-double TriggerFilter::run(float x, int type) {
-  switch (type) {
-  case kFilterHighPass:
-  case kFilterLowPass: {
-    PassSection& s = passSection;
-    const double y = double(s.c1) * s.x1 + double(s.c2) * s.x2 + double(s.c0) * x - double(s.d1) * s.y1 -
-                     double(s.d2) * s.y2 + kDenormalGuard;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = float(y);
-    return y;
-  }
-  case kFilterBandPass:
-  case kFilterNotch: {
-    NotchSection& s = notchSection;
-    const double y = double(s.b0) * (double(x) + s.x2) + double(s.b1) * s.x1 - double(s.a1) * s.y1 -
-                     double(s.a2) * s.y2 + kDenormalGuard;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = float(y);
-    const double limited = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-    return type == kFilterNotch ? limited : x - limited + kDenormalGuard;
-  }
-  default:
-    return x;
   }
 }
 

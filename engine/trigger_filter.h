@@ -28,9 +28,49 @@ struct TriggerFilter {
   // history when the band-pass or notch is chosen. resonanceMaximum is the resonance range's top.
   void design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
 
-  // One sample through the section the type selects; the result is not rounded to float.
-  double run(float x, int type);
+  // One sample through the section the type selects; the result is not rounded to float. Any type
+  // outside 0..3 returns x and leaves both histories alone. Defined here so that the block loop can
+  // inline it: as a call, with the state's trip through memory, it costs about twice as much.
+  double run(float x, int type) {
+    switch (type) {
+    case kFilterHighPass:
+    case kFilterLowPass:
+      return runPassSection(x);
+    case kFilterBandPass:
+      return x - runNotchSection(x) + kDenormalGuard;
+    case kFilterNotch:
+      return runNotchSection(x);
+    default:
+      return x;
+    }
+  }
 
   // Clears a section whose history a non-finite value has reached, so the filter recovers.
   void clearNonFiniteHistory();
+
+private:
+  static constexpr double kDenormalGuard = 1e-25; // keeps the recursions out of subnormal numbers
+
+  double runPassSection(float x) {
+    PassSection& s = passSection;
+    const double y = double(s.c1) * s.x1 + double(s.c2) * s.x2 + double(s.c0) * x - double(s.d1) * s.y1 -
+                     double(s.d2) * s.y2 + kDenormalGuard;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = float(y);
+    return y;
+  }
+
+  // The notch output limited to -1..+1; the history keeps the full value.
+  double runNotchSection(float x) {
+    NotchSection& s = notchSection;
+    const double y = double(s.b0) * (double(x) + s.x2) + double(s.b1) * s.x1 - double(s.a1) * s.y1 -
+                     double(s.a2) * s.y2 + kDenormalGuard;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = float(y);
+    return y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+  }
 };
