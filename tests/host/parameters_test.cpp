@@ -43,6 +43,22 @@ TEST_F(Parameters, GiveBackWhatTheHostSet) {
   }
 }
 
+// setParameter stores its own value and nothing else: no dependent parameter follows it.
+TEST_F(Parameters, EachSetsOnlyItself) {
+  for (VstInt32 index = 0; index < kParameters; ++index) {
+    float before[kParameters];
+    for (VstInt32 i = 0; i < kParameters; ++i) {
+      before[i] = host.getParameter(i);
+    }
+    const float value = before[index] == 0.3f ? 0.6f : 0.3f;
+    host.setParameter(index, value);
+    for (VstInt32 i = 0; i < kParameters; ++i) {
+      EXPECT_FLOAT_EQ(host.getParameter(i), i == index ? value : before[i])
+          << "parameter " << i << " after setting " << index;
+    }
+  }
+}
+
 // The host's value is not limited to the parameter's range: 0 for the channel stays 0.
 TEST_F(Parameters, AreNotClampedToTheirMinimum) {
   host.setParameter(2, 0.0f);

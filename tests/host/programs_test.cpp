@@ -123,4 +123,16 @@ TEST_F(Programs, SelectingAProgramLoadsItsValues) {
   EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
 }
 
+// The first resume stores the current values, start values included, in the current program only.
+TEST_F(Programs, FirstResumeStoresTheStartValuesInTheCurrentProgram) {
+  host.resume();
+  host.suspend();
+  for (VstInt32 program = 1; program < 8; ++program) {
+    host.setProgram(program);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 38.0f / 127.0f) << "program " << program;
+  }
+  host.setProgram(0);
+  EXPECT_FLOAT_EQ(host.getParameter(1), 36.0f / 127.0f);
+}
+
 } // namespace
