@@ -25,8 +25,9 @@ bool allFinite(std::initializer_list<float> values) {
 }
 
 // Butterworth coefficients from the tangent of half the angle per sample; the low-pass uses its
-// reciprocal. A set with a non-finite value (a non-finite frequency, or one whose tangent overflows)
-// is not stored: the section keeps the set it had.
+// reciprocal. A set with a non-finite value is not stored, and the section keeps the set it had:
+// this happens only for values a host can set (a non-finite frequency, 0 Hz for the low-pass, or
+// a frequency so large that its angle cannot be reduced).
 void designPassSection(PassSection& section, double t, bool lowPass) {
   const double a = 1.0 / (1.0 + kSqrtTwo * t + t * t);
   const float c0 = float(a);
@@ -43,6 +44,8 @@ void designPassSection(PassSection& section, double t, bool lowPass) {
   section.d2 = d2;
 }
 
+// The same rule for the notch: a non-finite frequency or resonance, or a radius whose square
+// overflows, leaves the old set.
 void designNotchSection(NotchSection& section, double frequency, double resonance, double resonanceMaximum) {
   const double cs = deterministicCos(frequency * kAnglePerHertz);
   const double r = (resonanceMaximum + kResonanceOffset - resonance + kRadiusSteps) * kRadiusPerStep;
@@ -60,8 +63,12 @@ void designNotchSection(NotchSection& section, double frequency, double resonanc
   section.a2 = newA2;
 }
 
-bool historyIsFinite(float x1, float x2, float y1, float y2) {
-  return allFinite({x1, x2, y1, y2});
+template <typename Section> bool historyIsFinite(const Section& s) {
+  return allFinite({s.x1, s.x2, s.y1, s.y2});
+}
+
+template <typename Section> void clearHistory(Section& s) {
+  s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
 }
 
 } // namespace
@@ -75,18 +82,16 @@ void TriggerFilter::design(float frequency, float resonance, float resonanceMaxi
   } else if (type >= 2.0f && type <= 3.0f) {
     designNotchSection(notchSection, frequency, resonance, resonanceMaximum);
     if (typeChanged) {
-      passSection.x1 = passSection.x2 = passSection.y1 = passSection.y2 = 0.0f;
+      clearHistory(passSection);
     }
   }
 }
 
 void TriggerFilter::clearNonFiniteHistory() {
-  PassSection& pass = passSection;
-  if (!historyIsFinite(pass.x1, pass.x2, pass.y1, pass.y2)) {
-    pass.x1 = pass.x2 = pass.y1 = pass.y2 = 0.0f;
+  if (!historyIsFinite(passSection)) {
+    clearHistory(passSection);
   }
-  NotchSection& notch = notchSection;
-  if (!historyIsFinite(notch.x1, notch.x2, notch.y1, notch.y2)) {
-    notch.x1 = notch.x2 = notch.y1 = notch.y2 = 0.0f;
+  if (!historyIsFinite(notchSection)) {
+    clearHistory(notchSection);
   }
 }
