@@ -1,0 +1,26 @@
+// The strokes of a played pattern: when each falls and how hard, before any sound is attached.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Stroke {
+  std::int64_t sample = 0;
+  double strength = 0.0; // 0 (softest) to 1 (hardest)
+};
+
+struct PatternShape {
+  int sampleRate = 44100;
+  double seconds = 30.0;
+  double tempoFrom = 96.0; // beats per minute at the start
+  double tempoTo = 132.0;  // and at the end, reached linearly in time
+  // Above 0: one stroke every `every` seconds with strengths cycling soft to hard, instead of the
+  // groove.
+  double every = 0.0;
+  std::uint32_t seed = 1;
+};
+
+// A backbeat groove on a sixteenth-note grid with ghost notes and a crescendo fill every fourth bar,
+// its tempo moving from tempoFrom to tempoTo, each stroke nudged a little in time and strength.
+// Strokes lie in 0..seconds and are in time order.
+std::vector<Stroke> playPattern(const PatternShape& shape);

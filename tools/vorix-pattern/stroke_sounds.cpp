@@ -1,0 +1,82 @@
+#include "tools/vorix-pattern/stroke_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <sndfile.h>
+
+namespace {
+
+std::vector<float> resampled(const std::vector<float>& source, int fromRate, int toRate) {
+  if (fromRate == toRate || source.size() < 2) {
+    return source;
+  }
+  double step = static_cast<double>(fromRate) / toRate;
+  std::vector<float> result(static_cast<std::size_t>((source.size() - 1) / step));
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    double position = static_cast<double>(i) * step;
+    auto at = static_cast<std::size_t>(position);
+    double fraction = position - static_cast<double>(at);
+    result[i] = static_cast<float>(source[at] * (1.0 - fraction) + source[at + 1] * fraction);
+  }
+  return result;
+}
+
+std::string readFirstChannel(const std::string& path, int sampleRate, std::vector<float>& samples) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    return "cannot read '" + path + "': " + sf_strerror(nullptr);
+  }
+  std::vector<float> frames(static_cast<std::size_t>(info.frames) * info.channels);
+  sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
+  sf_close(file);
+  std::vector<float> first(static_cast<std::size_t>(got));
+  for (sf_count_t i = 0; i < got; ++i) {
+    first[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(i) * info.channels];
+  }
+  samples = resampled(first, info.samplerate, sampleRate);
+  return samples.empty() ? "'" + path + "' holds no audio" : std::string();
+}
+
+} // namespace
+
+const std::vector<float>& StrokeSounds::layerFor(double strength) const {
+  auto count = static_cast<double>(layers.size());
+  auto index = static_cast<std::size_t>(std::clamp(strength * count, 0.0, count - 1.0));
+  return layers[index];
+}
+
+// With several layers the layer carries most of the dynamics and the gain the rest within it.
+double StrokeSounds::gainFor(double strength) const {
+  if (layers.size() == 1) {
+    return strength;
+  }
+  double count = static_cast<double>(layers.size());
+  double within = std::clamp(strength * count - std::floor(strength * count), 0.0, 1.0);
+  return 0.75 + 0.25 * within;
+}
+
+std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRate, StrokeSounds& sounds) {
+  for (const std::string& path : paths) {
+    std::vector<float> samples;
+    if (std::string problem = readFirstChannel(path, sampleRate, samples); !problem.empty()) {
+      return problem;
+    }
+    sounds.layers.push_back(std::move(samples));
+  }
+  return {};
+}
+
+StrokeSounds madeUpStroke(int sampleRate) {
+  constexpr double kFrequency = 180.0;
+  constexpr double kDecaySeconds = 0.04;
+  std::vector<float> stroke(static_cast<std::size_t>(sampleRate / 4));
+  for (std::size_t i = 0; i < stroke.size(); ++i) {
+    double time = static_cast<double>(i) / sampleRate;
+    stroke[i] = static_cast<float>(0.9 * std::exp(-time / kDecaySeconds) *
+                                   std::sin(2.0 * std::numbers::pi * kFrequency * time));
+  }
+  return StrokeSounds{{stroke}};
+}

@@ -1,0 +1,235 @@
+// vorix-pattern: plays a drum pattern with recorded stroke samples (or a made-up stroke) into an
+// audio file, written a block at a time, so that recordings of any length can be prepared for
+// vorix-render, its tests and its benchmark.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "tools/vorix-pattern/drum_pattern.h"
+#include "tools/vorix-pattern/stroke_sounds.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: vorix-pattern -o OUT [options] [LAYER ...]
+
+Plays a snare-style pattern into the audio file OUT: a backbeat groove on sixteenths with ghost notes
+and a crescendo fill every fourth bar, its tempo moving steadily from one value to another, each
+stroke nudged a little in time and strength. LAYER files are recordings of one drum from the softest
+stroke to the hardest (their first channel is used, converted to the output's rate); each stroke
+plays the layer of its strength. Without LAYER files a made-up piezo-like stroke is used.
+
+  -o FILE            the output: .wav, .flac or .aiff
+  --rate HZ          sample rate (default 44100)
+  --seconds S        length (default 30)
+  --tempo A:B        tempo in BPM at the start and at the end (default 96:132)
+  --every S          instead of the groove, one stroke every S seconds, strengths cycling through
+                     five levels; strokes sit half a gap after each multiple of S
+  --seed N           the seed of the nudges (default 1)
+  --subtype T        pcm16, pcm24, pcm32 or float (default pcm16)
+  --channels N       channels in the file (default 1); the strokes go to --channel, the rest is silent
+  --channel K        the channel carrying the strokes, counted from 1 (default 1)
+  --strokes FILE     also write the strokes as CSV: sample,strength
+  -h, --help         print this text
+)";
+
+struct PatternOptions {
+  std::string outputPath;
+  std::string strokesPath;
+  std::vector<std::string> layers;
+  PatternShape shape;
+  int subtype = SF_FORMAT_PCM_16;
+  int channels = 1;
+  int channel = 1;
+};
+
+int fail(const std::string& reason) {
+  std::fprintf(stderr, "vorix-pattern: %s\n", reason.c_str());
+  return 1;
+}
+
+bool number(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == 0;
+}
+
+int subtypeNamed(const std::string& name) {
+  constexpr std::pair<const char*, int> kSubtypes[] = {{"pcm16", SF_FORMAT_PCM_16},
+                                                       {"pcm24", SF_FORMAT_PCM_24},
+                                                       {"pcm32", SF_FORMAT_PCM_32},
+                                                       {"float", SF_FORMAT_FLOAT}};
+  for (const auto& [text, code] : kSubtypes) {
+    if (name == text) {
+      return code;
+    }
+  }
+  return 0;
+}
+
+int containerFor(const std::string& path) {
+  constexpr std::pair<const char*, int> kContainers[] = {{".wav", SF_FORMAT_WAV},
+                                                         {".flac", SF_FORMAT_FLAC},
+                                                         {".aiff", SF_FORMAT_AIFF},
+                                                         {".aif", SF_FORMAT_AIFF}};
+  for (const auto& [extension, code] : kContainers) {
+    std::string ending = extension;
+    if (path.size() > ending.size() &&
+        path.compare(path.size() - ending.size(), ending.size(), ending) == 0) {
+      return code;
+    }
+  }
+  return 0;
+}
+
+// Returns an empty string, "help", or why the command line is not usable.
+std::string parseOptions(int argc, char** argv, PatternOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      return "help";
+    }
+    if (argument[0] != '-') {
+      options.layers.push_back(argument);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      return argument + " needs a value";
+    }
+    const char* value = argv[++i];
+    double numeric = 0.0;
+    bool isNumber = number(value, numeric);
+    if (argument == "-o") {
+      options.outputPath = value;
+    } else if (argument == "--strokes") {
+      options.strokesPath = value;
+    } else if (argument == "--subtype" && subtypeNamed(value) != 0) {
+      options.subtype = subtypeNamed(value);
+    } else if (argument == "--tempo" &&
+               std::sscanf(value, "%lf:%lf", &options.shape.tempoFrom, &options.shape.tempoTo) == 2 &&
+               options.shape.tempoFrom > 0 && options.shape.tempoTo > 0) {
+    } else if (argument == "--rate" && isNumber && numeric >= 1000 && numeric <= 384000) {
+      options.shape.sampleRate = static_cast<int>(numeric);
+    } else if (argument == "--seconds" && isNumber && numeric > 0) {
+      options.shape.seconds = numeric;
+    } else if (argument == "--every" && isNumber && numeric > 0) {
+      options.shape.every = numeric;
+    } else if (argument == "--seed" && isNumber) {
+      options.shape.seed = static_cast<std::uint32_t>(numeric);
+    } else if (argument == "--channels" && isNumber && numeric >= 1 && numeric <= 64) {
+      options.channels = static_cast<int>(numeric);
+    } else if (argument == "--channel" && isNumber && numeric >= 1 && numeric <= 64) {
+      options.channel = static_cast<int>(numeric);
+    } else {
+      return "cannot use " + argument + " " + value + " (see --help)";
+    }
+  }
+  if (options.outputPath.empty()) {
+    return "no output given (-o FILE)";
+  }
+  if (options.channel > options.channels) {
+    return "--channel " + std::to_string(options.channel) + " is beyond --channels " +
+           std::to_string(options.channels);
+  }
+  return {};
+}
+
+bool writeStrokes(const std::string& path, const std::vector<Stroke>& strokes) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    return false;
+  }
+  std::fprintf(out, "sample,strength\n");
+  for (const Stroke& stroke : strokes) {
+    std::fprintf(out, "%lld,%.4f\n", static_cast<long long>(stroke.sample), stroke.strength);
+  }
+  return std::fclose(out) == 0;
+}
+
+// Mixes the strokes that sound during [start, start + frames) into `block`. Strokes before
+// `firstActive` have ended; strokes start in time order and none lasts long, so few are visited.
+void mixBlock(const std::vector<Stroke>& strokes, const StrokeSounds& sounds, std::int64_t start, int frames,
+              std::size_t& firstActive, std::vector<float>& block) {
+  auto endOf = [&](const Stroke& stroke) {
+    return stroke.sample + static_cast<std::int64_t>(sounds.layerFor(stroke.strength).size());
+  };
+  while (firstActive < strokes.size() && endOf(strokes[firstActive]) <= start) {
+    ++firstActive;
+  }
+  std::fill(block.begin(), block.begin() + frames, 0.0f);
+  for (std::size_t i = firstActive; i < strokes.size() && strokes[i].sample < start + frames; ++i) {
+    const std::vector<float>& sound = sounds.layerFor(strokes[i].strength);
+    auto gain = static_cast<float>(sounds.gainFor(strokes[i].strength));
+    std::int64_t from = std::max(start, strokes[i].sample);
+    std::int64_t to = std::min(start + frames, endOf(strokes[i]));
+    for (std::int64_t t = from; t < to; ++t) {
+      block[static_cast<std::size_t>(t - start)] +=
+          gain * sound[static_cast<std::size_t>(t - strokes[i].sample)];
+    }
+  }
+}
+
+int writePattern(const PatternOptions& options, const std::vector<Stroke>& strokes,
+                 const StrokeSounds& sounds) {
+  SF_INFO info{};
+  info.samplerate = options.shape.sampleRate;
+  info.channels = options.channels;
+  info.format = containerFor(options.outputPath) | options.subtype;
+  if (containerFor(options.outputPath) == 0 || sf_format_check(&info) == 0) {
+    return fail("cannot write '" + options.outputPath +
+                "' in that format (use .wav, .flac or .aiff, and no " + "float or pcm32 in FLAC)");
+  }
+  SNDFILE* file = sf_open(options.outputPath.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    return fail("cannot write '" + options.outputPath + "': " + sf_strerror(nullptr));
+  }
+  constexpr int kBlock = 8192;
+  std::vector<float> block(kBlock);
+  std::vector<float> frames(static_cast<std::size_t>(kBlock) * options.channels, 0.0f);
+  auto total = static_cast<std::int64_t>(options.shape.seconds * options.shape.sampleRate);
+  std::size_t firstActive = 0;
+  for (std::int64_t start = 0; start < total; start += kBlock) {
+    int count = static_cast<int>(std::min<std::int64_t>(kBlock, total - start));
+    mixBlock(strokes, sounds, start, count, firstActive, block);
+    for (int i = 0; i < count; ++i) {
+      frames[static_cast<std::size_t>(i) * options.channels + options.channel - 1] =
+          std::clamp(block[i], -1.0f, 1.0f);
+    }
+    if (sf_writef_float(file, frames.data(), count) != count) {
+      sf_close(file);
+      return fail("cannot write '" + options.outputPath + "': " + sf_strerror(file));
+    }
+  }
+  return sf_close(file) == 0 ? 0 : fail("cannot write '" + options.outputPath + "'");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  PatternOptions options;
+  std::string problem = parseOptions(argc, argv, options);
+  if (problem == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "vorix-pattern: %s\n", problem.c_str());
+    return 2;
+  }
+  StrokeSounds sounds;
+  if (options.layers.empty()) {
+    sounds = madeUpStroke(options.shape.sampleRate);
+  } else if (problem = loadStrokeSounds(options.layers, options.shape.sampleRate, sounds); !problem.empty()) {
+    return fail(problem);
+  }
+  std::vector<Stroke> strokes = playPattern(options.shape);
+  if (!options.strokesPath.empty() && !writeStrokes(options.strokesPath, strokes)) {
+    return fail("cannot write '" + options.strokesPath + "': " + std::strerror(errno));
+  }
+  return writePattern(options, strokes, sounds);
+}
