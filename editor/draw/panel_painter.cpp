@@ -4,6 +4,7 @@
 #include "plugin/parameter_table.h"
 #include "plugin/trigger_effect.h"
 
+#include <cmath>
 #include <cstdio>
 
 const PanelControl kPanelControls[kPanelControlCount] = {
@@ -47,7 +48,10 @@ bool hasSmallDigit(char c) {
 } // namespace
 
 int truncatedWithin(double value, int low, int high) {
-  if (!(value >= low)) {
+  if (std::isnan(value)) {
+    value = 0.0;
+  }
+  if (value <= low) {
     return low;
   }
   if (value >= high) {

@@ -22,7 +22,7 @@ struct PanelControl {
 inline constexpr int kPanelControlCount = 18;
 extern const PanelControl kPanelControls[kPanelControlCount];
 
-// Whole part of a value, limited to low..high; a value that is not a number counts as low.
+// Whole part of a value, limited to low..high; a value that is not a number counts as 0.
 int truncatedWithin(double value, int low, int high);
 
 // What a control shows for a value; out-of-range values show the nearest picture there is.

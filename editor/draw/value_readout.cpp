@@ -15,6 +15,10 @@ constexpr int kReadoutWidth = 8;
 constexpr int kSeparatorSearchEnd = 6;
 constexpr int kDecimalsShown = 2;
 constexpr double kClockRate = 44100.0;
+// Whole parts from here on have more digits than the 8 characters hold beside the separator (and the
+// sign); they are refused rather than shown without their highest digit.
+constexpr double kWholeLimit = 10000000.0;
+constexpr double kNegativeWholeLimit = 1000000.0;
 
 double readoutValue(float value) {
   const double v = value;
@@ -77,7 +81,7 @@ void formatReadoutNumber(float x, char* text) {
   if (negative) {
     v = -v;
   }
-  if (v > (negative ? 9999999.0 : 99999999.0)) {
+  if (v >= (negative ? kNegativeWholeLimit : kWholeLimit)) {
     return;
   }
   const int counted = (negative ? 1 : 0) + 1; // the sign and the separator

@@ -10,8 +10,8 @@ enum ReadoutFormat {
 
 ReadoutFormat readoutFormat(int parameter);
 
-// Writes x as 8 characters with ':' as the decimal separator, the fraction truncated; a number beyond
-// 99999999 (9999999 when negative) leaves the text as it was.
+// Writes x as 8 characters with ':' as the decimal separator, the fraction truncated; a number whose
+// whole part has more than 7 digits (6 when negative) leaves the text as it was.
 void formatReadoutNumber(float x, char* text);
 
 // The largest value a readout shows; larger ones, and values below 0 or not a number, show the
