@@ -11,7 +11,7 @@
 
 // A top-level window of the given size whose messages all get default handling: the parent that a
 // host hands to an editor. It goes, with its children, through DestroyWindow.
-HWND nativeCreateParentWindow(int width, int height);
+VORIX_WIN32_API HWND nativeCreateParentWindow(int width, int height);
 
 struct NativeWindowInfo {
   bool alive = false;
@@ -29,14 +29,14 @@ struct NativeWindowInfo {
 };
 
 // How a window was made; `alive` is false for a handle that is not a live window.
-NativeWindowInfo nativeWindowInfo(HWND window);
+VORIX_WIN32_API NativeWindowInfo nativeWindowInfo(HWND window);
 
 // The registered class of that name and instance, as it was registered (the name is the layer's own
 // copy); FALSE when there is none.
-BOOL nativeFindClass(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
+VORIX_WIN32_API BOOL nativeFindClass(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass);
 
 // One pixel of what a window shows, as RGB() makes it; CLR_INVALID outside the window.
-COLORREF nativeWindowPixel(HWND window, int x, int y);
+VORIX_WIN32_API COLORREF nativeWindowPixel(HWND window, int x, int y);
 
 struct NativeImage {
   int width = 0;
@@ -46,24 +46,24 @@ struct NativeImage {
 };
 
 // Everything a window shows; empty for a handle that is not a live window.
-NativeImage nativeWindowImage(HWND window);
+VORIX_WIN32_API NativeImage nativeWindowImage(HWND window);
 
 // Lets every timer of the window come due once: WM_TIMER with the timer's identifier in wParam,
 // in the order the timers were set. Returns how many were delivered.
-int nativeFireTimers(HWND window);
+VORIX_WIN32_API int nativeFireTimers(HWND window);
 
 // The period a timer of the window was set with, in milliseconds; 0 when it has no such timer.
-UINT nativeTimerPeriod(HWND window, UINT_PTR id);
+VORIX_WIN32_API UINT nativeTimerPeriod(HWND window, UINT_PTR id);
 
 // The cursor last set with SetCursor.
-HCURSOR nativeCurrentCursor();
+VORIX_WIN32_API HCURSOR nativeCurrentCursor();
 
 // The size of a bitmap; 0 x 0 for a handle that is not a bitmap.
 struct NativeSize {
   int width = 0;
   int height = 0;
 };
-NativeSize nativeBitmapSize(HBITMAP bitmap);
+VORIX_WIN32_API NativeSize nativeBitmapSize(HBITMAP bitmap);
 
 // The objects alive right now, for checking that what was made is released exactly once. System
 // objects (the stock bitmap, system brushes, the standard cursor) are not counted.
@@ -76,4 +76,4 @@ struct NativeObjectCounts {
 
   friend bool operator==(const NativeObjectCounts&, const NativeObjectCounts&) = default;
 };
-NativeObjectCounts nativeObjectCounts();
+VORIX_WIN32_API NativeObjectCounts nativeObjectCounts();

@@ -12,8 +12,8 @@ constexpr UINT kShortestTimerPeriod = 10;
 NativeIcon standardArrow;
 NativeBrush buttonFaceBrush;
 
-// Class names compare as Windows compares them: without regard to case.
-bool sameClassName(const std::string& name, LPCSTR other) {
+// Class names and window titles compare as Windows compares them: without regard to case.
+bool sameName(const std::string& name, LPCSTR other) {
   if (name.size() != std::strlen(other)) {
     return false;
   }
@@ -70,7 +70,7 @@ WindowClass* findClass(LPCSTR name, HINSTANCE instance) {
     return nullptr;
   }
   for (WindowClass* windowClass : nativeState().classes.handles()) {
-    if (windowClass->fields.hInstance == instance && sameClassName(windowClass->name, name)) {
+    if (windowClass->fields.hInstance == instance && sameName(windowClass->name, name)) {
       return windowClass;
     }
   }
@@ -176,6 +176,32 @@ BOOL DestroyWindow(HWND window) {
   }
   destroyWindowTree(window);
   return TRUE;
+}
+
+// Classes are looked for by name only, not by atom.
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+  if (className != nullptr && !isClassName(className)) {
+    return nullptr;
+  }
+  const std::vector<HWND> windows = nativeState().windows.handles();
+  auto next = windows.begin();
+  if (childAfter != nullptr) {
+    next = std::find(windows.begin(), windows.end(), childAfter);
+    if (next == windows.end()) {
+      return nullptr;
+    }
+    ++next;
+  }
+  for (; next != windows.end(); ++next) {
+    const NativeWindow& window = **next;
+    const bool classMatches = className == nullptr || (window.windowClass != nullptr &&
+                                                       sameName(window.windowClass->name, className));
+    if (window.parent == parent && classMatches &&
+        (windowName == nullptr || sameName(window.title, windowName))) {
+      return *next;
+    }
+  }
+  return nullptr;
 }
 
 LRESULT DefWindowProcA(HWND /*window*/, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {

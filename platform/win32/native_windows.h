@@ -3,6 +3,9 @@
 // buffers. Windows are objects with a class, a procedure, user data and a surface of their size;
 // messages go straight to the procedure; timers fire only when a test or tool says so
 // (platform/win32/native_test_hooks.h). Everything runs on one thread, like a window's own.
+//
+// Like the system's own libraries the layer is one shared library per process, so that a host
+// program and the plug-in module it loads see the same windows; only the calls below leave it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 // Calling conventions only matter on 32-bit Windows.
 #define WINAPI
 #define CALLBACK
+
+#define VORIX_WIN32_API __attribute__((visibility("default")))
 
 // Handles are pointers to types the layer defines privately, so that handles of different kinds
 // do not convert into one another; a GDI object handle, as on Windows, is untyped.
@@ -134,33 +139,37 @@ struct CREATESTRUCTA {
 #define MAKELPARAM(low, high) static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(low, high)))
 
 // Windowing.
-ATOM RegisterClassA(const WNDCLASSA* windowClass);
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-BOOL DestroyWindow(HWND window);
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
-LONG_PTR GetWindowLongPtrA(HWND window, int index);
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc);
-BOOL KillTimer(HWND window, UINT_PTR id);
-HWND SetCapture(HWND window);
-BOOL ReleaseCapture();
-HWND GetCapture();
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
-HCURSOR SetCursor(HCURSOR cursor);
-HBRUSH GetSysColorBrush(int index);
+VORIX_WIN32_API ATOM RegisterClassA(const WNDCLASSA* windowClass);
+VORIX_WIN32_API BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+VORIX_WIN32_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                                     int y, int width, int height, HWND parent, HMENU menu,
+                                     HINSTANCE instance, LPVOID param);
+VORIX_WIN32_API BOOL DestroyWindow(HWND window);
+// Children of `parent` (top-level windows when it is null) in the order they were made, from the one
+// after `childAfter` (or the first); null names match any.
+VORIX_WIN32_API HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
+VORIX_WIN32_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+VORIX_WIN32_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+VORIX_WIN32_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+VORIX_WIN32_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
+VORIX_WIN32_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc);
+VORIX_WIN32_API BOOL KillTimer(HWND window, UINT_PTR id);
+VORIX_WIN32_API HWND SetCapture(HWND window);
+VORIX_WIN32_API BOOL ReleaseCapture();
+VORIX_WIN32_API HWND GetCapture();
+VORIX_WIN32_API HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
+VORIX_WIN32_API HCURSOR SetCursor(HCURSOR cursor);
+VORIX_WIN32_API HBRUSH GetSysColorBrush(int index);
 
 // GDI.
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC dc);
-HDC CreateCompatibleDC(HDC dc);
-BOOL DeleteDC(HDC dc);
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR bitmapName);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-BOOL DeleteObject(HGDIOBJ object);
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD rop);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
-COLORREF GetPixel(HDC dc, int x, int y);
+VORIX_WIN32_API HDC GetDC(HWND window);
+VORIX_WIN32_API int ReleaseDC(HWND window, HDC dc);
+VORIX_WIN32_API HDC CreateCompatibleDC(HDC dc);
+VORIX_WIN32_API BOOL DeleteDC(HDC dc);
+VORIX_WIN32_API HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR bitmapName);
+VORIX_WIN32_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+VORIX_WIN32_API BOOL DeleteObject(HGDIOBJ object);
+VORIX_WIN32_API BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                            int sourceY, DWORD rop);
+VORIX_WIN32_API COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+VORIX_WIN32_API COLORREF GetPixel(HDC dc, int x, int y);
