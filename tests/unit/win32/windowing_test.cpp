@@ -175,6 +175,21 @@ TEST_F(Windowing, UserDataIsKeptPerWindow) {
   EXPECT_EQ(delivered.back().userData, reinterpret_cast<LONG_PTR>(&b)) << "the procedure finds it";
 }
 
+TEST_F(Windowing, ChildWindowsAreFoundByClassAndTitleInTheOrderTheyWereMade) {
+  HWND first = makeChild("first");
+  HWND second = makeChild("second");
+  HWND grandchild =
+      CreateWindowExA(0, kClassName, "first", WS_CHILD, 0, 0, 8, 8, first, nullptr, nullptr, nullptr);
+  EXPECT_EQ(FindWindowExA(host, nullptr, kClassName, nullptr), first);
+  EXPECT_EQ(FindWindowExA(host, first, kClassName, nullptr), second);
+  EXPECT_EQ(FindWindowExA(host, second, kClassName, nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(host, nullptr, "nativelayertest", "SECOND"), second) << "names ignore case";
+  EXPECT_EQ(FindWindowExA(host, nullptr, nullptr, "first"), first);
+  EXPECT_EQ(FindWindowExA(first, nullptr, nullptr, nullptr), grandchild);
+  EXPECT_EQ(FindWindowExA(host, nullptr, "OtherClass", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(nullptr, nullptr, nullptr, nullptr), host) << "top-level windows have no parent";
+}
+
 TEST_F(Windowing, DestroyingAWindowTakesItsChildrenAndEndsItsMessages) {
   HWND child = makeChild();
   HWND grandchild =
