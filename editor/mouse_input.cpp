@@ -35,39 +35,48 @@ const KnobCentre* knobCentre(int control) {
   return found == std::end(kKnobCentres) ? nullptr : found;
 }
 
-// The knob's quadrants, counted clockwise from the bottom on the left. Each gives a quarter of the
-// range from its base; the mirrored ones run against the pointer's angle within them.
+// The knob's quadrants, counted clockwise from the bottom on the left: each covers a quarter of
+// the range from its base, and the mirrored ones (left below, right above) run against the angle.
 enum KnobQuadrant : std::int32_t { kLeftBelow = 0, kLeftAbove = 1, kRightAbove = 2, kRightBelow = 3 };
 
-// The value a pointer at (mx, my) gives a knob of the given range, or the end stop that holds it.
+struct QuadrantRule {
+  int base;   // in quarters of the range
+  int mirror; // value = mirror - value, in quarters; 0 for none
+};
+
+constexpr QuadrantRule kQuadrantRules[] = {{0, 1}, {1, 0}, {2, 5}, {3, 0}};
+
+// The pointer relative to the knob's centre, in whole pixels; "below" and "right" include the
+// centre's own row and column.
+struct KnobOffset {
+  int x;
+  int y;
+};
+
+// The value the pointer gives a knob of range 0 to `maximum`, or the end stop that holds it there.
 // A pointer exactly on the centre points nowhere: the knob keeps its value, brought into its range.
-float knobValue(std::int32_t& lastQuadrant, float current, float maximum, int mx, int my, int cx, int cy) {
-  const bool right = mx >= cx;
-  const bool below = my >= cy;
-  const int dx = right ? mx - cx : cx - mx;
-  const int dy = below ? my - cy : cy - my;
+float knobValue(std::int32_t& lastQuadrant, float current, float maximum, KnobOffset offset) {
+  const bool right = offset.x >= 0;
+  const bool below = offset.y >= 0;
+  const int dx = right ? offset.x : -offset.x;
+  const int dy = below ? offset.y : -offset.y;
   if (dx == 0 && dy == 0) {
     return current >= 0.0f ? std::min(current, maximum) : 0.0f;
   }
-  const std::int32_t q = right ? (below ? kRightBelow : kRightAbove) : (below ? kLeftBelow : kLeftAbove);
   if (lastQuadrant == kLeftBelow && right) {
     return 0.0f;
   }
   if (lastQuadrant == kRightBelow && !right) {
     return maximum;
   }
+  const std::int32_t q = right ? (below ? kRightBelow : kRightAbove) : (below ? kLeftBelow : kLeftAbove);
   lastQuadrant = q;
   const double s = static_cast<float>(maximum * 0.25f);
   const double h = s * 0.5;
   const double a = dx > dy ? h * dy / dx : 2.0 * h - h * dx / dy;
-  const double value = q * s + a;
-  if (q == kLeftBelow) {
-    return static_cast<float>(s - value);
-  }
-  if (q == kRightAbove) {
-    return static_cast<float>(5.0 * s - value);
-  }
-  return static_cast<float>(value);
+  const double value = kQuadrantRules[q].base * s + a;
+  const int mirror = kQuadrantRules[q].mirror;
+  return static_cast<float>(mirror != 0 ? mirror * s - value : value);
 }
 
 void recordPointer(TriggerEditor& editor, int x, int y) {
@@ -112,8 +121,8 @@ void leftHoldStep(TriggerEditor& editor, int control) {
   if (centre == nullptr) {
     return;
   }
-  const float value = knobValue(effect.knobQuadrant, table.value[control], table.maximum[control],
-                                editor.mouseX, editor.mouseY, centre->x, centre->y);
+  const KnobOffset offset{editor.mouseX - centre->x, editor.mouseY - centre->y};
+  const float value = knobValue(effect.knobQuadrant, table.value[control], table.maximum[control], offset);
   table.value[control] = value;
   effect.editParameter(control, value, kEditSet);
 }
