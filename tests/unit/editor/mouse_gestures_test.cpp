@@ -269,6 +269,18 @@ TEST_F(MouseGestures, EitherReleaseEndsTheGestureAndTheCapture) {
   EXPECT_FLOAT_EQ(value(kNote), 36.0f);
 }
 
+TEST_F(MouseGestures, CodesOutsideTheGestureTableOnlyRepaint) {
+  dismissTitle();
+  for (int code : {41, 64, 127, -1, -128}) {
+    const TriggerProgram before = effect->programs[effect->getProgram()];
+    editor().gesture = static_cast<std::int8_t>(code);
+    tick(3);
+    for (int i = 0; i < kParameterCount; ++i) {
+      EXPECT_EQ(programSlot(i), before.values[i]) << "code " << code << " parameter " << i;
+    }
+  }
+}
+
 TEST_F(MouseGestures, MovesSetTheArrowCursor) {
   SetCursor(nullptr);
   move(kBarePanel.x, kBarePanel.y);
