@@ -1,35 +1,91 @@
-// The detector's state between samples: clock, levels, envelope, the pending note and the values the
-// editor shows. The block routine that advances it comes with the hit detection.
+// The trigger engine: the detector's state between samples (clock, levels, envelope, the pending
+// note and the values the editor shows), the filter and the velocity curves it uses, and the block
+// routine that turns the trigger input into notes and the monitor output.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "engine/note_output.h"
+#include "engine/scope_capture.h"
+#include "engine/trigger_filter.h"
+#include "engine/velocity_curves.h"
+#include "plugin/parameter_table.h"
 
 struct PolarityTracker {
   float trackerMax = 0.0f;
-  float trackerPolarity = 0.0f;
+  float trackerPolarity = 0.0f; // 1.0: the strongest sample so far was positive
   float trackerResult = 0.0f;
+
+  void track(float sample) {
+    const float magnitude = sample < 0.0f ? -sample : sample;
+    if (magnitude > trackerMax) {
+      trackerMax = magnitude;
+      trackerPolarity = sample >= 0.0f ? 1.0f : 0.0f;
+    } else {
+      trackerResult = trackerPolarity;
+    }
+  }
 };
 
-struct TriggerEngine {
+// Everything a block advances. A block works on its own copy and stores it back at its end.
+struct DetectorState {
   float previousLevel = 0.0f;
   float peakHold = 0.0f;
   float sampleClock = 31999.0f;
   float previousClock = 32002.0f;
   std::int32_t rising = 0;
-  std::int32_t accumulate = 0;
   std::int32_t lastVelocity = 0;
   std::int32_t lastRawVelocity = 0;
   float triggerMargin = 1.0f;
   std::int32_t sampleIndex = 0;
   float lastPostPeakLevel = 0.0f;
   float triggerLevel = 0.0f;
-  float clockIncrement = 1.0f;
-  float rateRatio = 1.0f;
   std::int32_t noteSent = 1;
   float clockWrapValue = 0.0f;
   float envelopeBack2 = 0.0f;
   float envelopeBack1 = 0.0f;
   float envelope = 0.0f;
+  float monitorHold = 0.0f; // the monitor value of the last processed sample
   PolarityTracker polarityTracker;
   float hitIndicators[4]{};
+};
+
+// One block call's buffers; accumulate adds the monitor to the output instead of replacing it.
+struct BlockBuffers {
+  const float* input;
+  float* output;
+  std::int32_t frames;
+  bool accumulate;
+};
+
+struct TriggerEngine : DetectorState {
+  TriggerEngine();
+  TriggerEngine(const TriggerEngine&) = delete;
+  TriggerEngine& operator=(const TriggerEngine&) = delete;
+
+  // Both rate ratios from the host's rate; a rate that is not a finite number of 1 Hz or more
+  // counts as 44100. Returns the rate used.
+  float setSampleRate(float sampleRate);
+  // What switching the plug-in on resets: no note pending, the polarity lamp cleared.
+  void resumeResets();
+  // A stepping edit's restart: the clock at the given value (kept within the clock's range), the
+  // envelope empty. Takes effect at once, and again at the next block if one is running meanwhile.
+  void restartDetection(float clock);
+  // One block call; returns how many samples went through detection.
+  float runBlock(const BlockBuffers& buffers, const ParameterTable& parameters, ScopeCapture& capture,
+                 NoteOutput& notes);
+
+  float clockIncrement = 1.0f; // clock units per host sample
+  float rateRatio = 1.0f;      // host samples per clock unit
+  std::int32_t accumulate = 0;
+  TriggerFilter filter;
+  VelocityCurveTable velocityCurves;
+
+private:
+  void applyRequestedRestart();
+
+  std::atomic<std::uint32_t> restartRequests{0};
+  std::atomic<float> requestedRestartClock{0.0f};
+  std::uint32_t restartsApplied = 0; // audio thread only
 };

@@ -67,6 +67,9 @@ float TriggerEffect::getParameter(VstInt32 index) {
 }
 
 void TriggerEffect::setProgram(VstInt32 program) {
+  if (program < 0 || program >= kProgramCount) {
+    return;
+  }
   curProgram = program;
   const TriggerProgram& loaded = programs[program];
   for (int i = 0; i < kParameterCount; ++i) {
@@ -75,7 +78,9 @@ void TriggerEffect::setProgram(VstInt32 program) {
   }
 }
 
-void TriggerEffect::setProgramName(char* name) { programs[curProgram].rename(name); }
+void TriggerEffect::setProgramName(char* name) {
+  programs[curProgram].rename(name);
+}
 
 // A host that asks with the current name already in its buffer gets the program's number added.
 void TriggerEffect::getProgramName(char* name) {
@@ -89,15 +94,18 @@ void TriggerEffect::getProgramName(char* name) {
   std::memcpy(name, text, std::strlen(text) + 1);
 }
 
-void TriggerEffect::suspend() { running = 0; }
+void TriggerEffect::suspend() {
+  running = 0;
+}
 
 void TriggerEffect::resume() {
-  resumeSampleRate = getSampleRate();
+  resumeSampleRate = engine.setSampleRate(getSampleRate());
   for (int i = 0; i < kParameterCount; ++i) {
     editParameter(i, 0.0f, kEditRefresh);
   }
   wantEvents(1);
   running = 1;
+  engine.resumeResets();
 }
 
 void TriggerEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
@@ -110,12 +118,24 @@ void TriggerEffect::processReplacing(float** inputs, float** outputs, VstInt32 s
   runBlock(inputs, outputs, sampleFrames);
 }
 
-void TriggerEffect::runBlock(float** /*inputs*/, float** /*outputs*/, VstInt32 sampleFrames) {
+// A host that hands over no buffers gets the same as from a switched-off effect.
+void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames) {
   engine.sampleIndex = 0;
-  if (running != 1) {
+  if (running != 1 || triggerEditor == nullptr) {
     return;
   }
-  parameters.value[kBlockCount] = sampleFrames > 0 ? static_cast<float>(sampleFrames) : 0.0f;
+  if (sampleFrames > 0 &&
+      (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || outputs[0] == nullptr)) {
+    return;
+  }
+  const BlockBuffers buffers{sampleFrames > 0 ? inputs[0] : nullptr, sampleFrames > 0 ? outputs[0] : nullptr,
+                             sampleFrames, engine.accumulate == 1};
+  parameters.value[kBlockCount] = engine.runBlock(buffers, parameters, triggerEditor->capture, *this);
+}
+
+// Note-on and note-off each go to the host on their own, in the same event block.
+void TriggerEffect::sendMidiMessage(const MidiMessage& message) {
+  sendVstEventsToHost(midiEventBlock.holding(message));
 }
 
 bool TriggerEffect::getOutputProperties(VstInt32 index, VstPinProperties* properties) {

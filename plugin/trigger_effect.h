@@ -2,17 +2,19 @@
 // AEffect record. It holds the parameters, the programs, the engine and its editor.
 #pragma once
 
+#include "engine/note_output.h"
 #include "engine/trigger_engine.h"
+#include "platform/vst2/audio_effect.h"
 #include "plugin/edit_mode.h"
+#include "plugin/midi_event_block.h"
 #include "plugin/parameter_table.h"
 #include "plugin/trigger_program.h"
-#include "platform/vst2/audio_effect.h"
 
 class TriggerEditor;
 
 constexpr VstInt32 kTriggerUniqueId = fourCharCode('V', 'x', 'T', 'e');
 
-class TriggerEffect : public AudioEffectX {
+class TriggerEffect : public AudioEffectX, private NoteOutput {
 public:
   explicit TriggerEffect(audioMasterCallback host);
   ~TriggerEffect() override;
@@ -32,17 +34,26 @@ public:
   // The one operation through which the system itself changes a parameter.
   void editParameter(int index, float amount, EditMode mode);
 
-  TriggerEditor* triggerEditor;  // null only when it could not be made
+  TriggerEditor* triggerEditor; // null only when it could not be made
   TriggerProgram programs[kProgramCount];
-  float resumeSampleRate = 44100.0f;
+  float resumeSampleRate = 44100.0f; // the rate the engine runs at since the last resume
   TriggerEngine engine;
   ParameterTable parameters;
   std::int32_t running = 0;
   std::int32_t editRepeatCount = 0;
   std::int32_t editStep = 0;
-  std::int32_t knobQuadrant = 4;  // the knob drag's last quadrant; 4 = none
+  std::int32_t knobQuadrant = 4; // the knob drag's last quadrant; 4 = none
+  MidiEventBlock midiEventBlock;
 
 private:
   void loadDefaultPrograms();
   void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void sendMidiMessage(const MidiMessage& message) override;
+
+  // The steps of editParameter.
+  void toggle(int index);
+  void stepValue(int index, float amount, float step);
+  void countRepeat();
+  void deriveMaskMarker(EditMode mode);
+  void designFilter(int editedIndex, EditMode mode);
 };
