@@ -70,13 +70,24 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
 }
 
 StrokeSounds madeUpStroke(int sampleRate) {
-  constexpr double kFrequency = 180.0;
-  constexpr double kDecaySeconds = 0.04;
+  // The head's fundamental, a shell mode and the stick's click, each dying away at its own rate.
+  struct Mode {
+    double frequency;
+    double amplitude;
+    double decaySeconds;
+  };
+  constexpr Mode kModes[] = {{180.0, 0.55, 0.04}, {3100.0, 0.25, 0.004}, {6400.0, 0.2, 0.0012}};
   std::vector<float> stroke(static_cast<std::size_t>(sampleRate / 4));
   for (std::size_t i = 0; i < stroke.size(); ++i) {
     double time = static_cast<double>(i) / sampleRate;
-    stroke[i] = static_cast<float>(0.9 * std::exp(-time / kDecaySeconds) *
-                                   std::sin(2.0 * std::numbers::pi * kFrequency * time));
+    double value = 0.0;
+    for (const Mode& mode : kModes) {
+      if (mode.frequency < sampleRate / 2.0) {
+        value += mode.amplitude * std::exp(-time / mode.decaySeconds) *
+                 std::sin(2.0 * std::numbers::pi * mode.frequency * time);
+      }
+    }
+    stroke[i] = static_cast<float>(value);
   }
   return StrokeSounds{{stroke}};
 }

@@ -17,5 +17,6 @@ struct StrokeSounds {
 // interpolation. An empty result or a one-line reason.
 std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRate, StrokeSounds& sounds);
 
-// A piezo-like stroke: a 180 Hz tone that starts at once and dies away over a quarter second.
+// A piezo-like stroke: a sharp click and a shell ring over a 180 Hz tone that dies away over a
+// quarter second.
 StrokeSounds madeUpStroke(int sampleRate);

@@ -1,5 +1,7 @@
 #include "tools/vorix-render/trigger_host.h"
 
+#include "tools/vorix-render/render_parameters.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -57,7 +59,7 @@ std::string TriggerHost::start(const TriggerSetup& setup) {
     host->setProgram(setup.program - 1);
   }
   for (const auto& [id, value] : setup.parameters) {
-    host->setParameter(id, static_cast<float>(value / static_cast<double>(kParameterInfo[id].maximum)));
+    host->setParameter(id, normalisedValue(id, value));
   }
   host->resume();
   inputCopy.assign(static_cast<std::size_t>(setup.blockSize), 0.0f);

@@ -1,0 +1,307 @@
+#!/usr/bin/python3
+"""vorix-render through its command line, against the module hosted directly by render_reference.
+
+  render_test.py PATHS end-to-end   the MIDI file (read back with mido) and the note tables equal the
+                                    messages the module handed its host, to the sample, at several
+                                    rates, formats and settings; the monitor and the plot
+  render_test.py PATHS errors       every error a user can act on: one line, a failing status and no
+                                    file left behind
+  render_test.py PATHS long         an hour of audio in bounded memory
+
+PATHS: --render TOOL --pattern TOOL --reference TOOL --module MODULE
+"""
+import argparse
+import csv
+import io
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+import mido
+
+KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
+SNARE_LAYERS = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
+# Parameter indices of the module, for render_reference.
+INDEX = {"note": 1, "chan": 2, "length": 3, "thresh": 8, "pscan": 9, "curve": 24, "masktime": 23}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(command, expect_success=True):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if expect_success and result.returncode != 0:
+        raise Failure(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
+    return result
+
+
+def make_pattern(paths, path, *options, layers=()):
+    run([paths.pattern, "-o", path, *options, *layers])
+
+
+def render(paths, *arguments):
+    return run([paths.render, "--module", paths.module, "--no-progress", *arguments])
+
+
+def reference_events(paths, audio, channel=1, settings=None):
+    pairs = [f"{INDEX[name]}={value}" for name, value in (settings or {}).items()]
+    lines = run([paths.reference, paths.module, audio, str(channel), *pairs]).stdout.split()
+    numbers = [int(n) for n in lines]
+    return [tuple(numbers[i:i + 4]) for i in range(0, len(numbers), 4)]
+
+
+def midi_file_events(path, sample_rate):
+    """(sample, status, data1, data2) of every channel message, read back with mido."""
+    midi = mido.MidiFile(path)
+    check(midi.type == 0 and len(midi.tracks) == 1, f"{path}: not a one-track format 0 file")
+    tempo, tick, events = None, 0, []
+    for message in midi.tracks[0]:
+        tick += message.time
+        if message.type == "set_tempo":
+            tempo = message.tempo
+        elif not message.is_meta:
+            check(tempo is not None, f"{path}: a note before the tempo")
+            events.append((tick, *message.bytes()))
+    check(tempo is not None and midi.ticks_per_beat * 1000000 == tempo * sample_rate,
+          f"{path}: {midi.ticks_per_beat} ticks per quarter at {tempo} us is not one tick per sample at {sample_rate} Hz")
+    return events
+
+
+def notes_of(events):
+    """Each note-on with the note-off the module sent right after it."""
+    notes = []
+    for i, (sample, status, note, velocity) in enumerate(events):
+        if status & 0xF0 == 0x90:
+            off = events[i + 1]
+            check(off[1] == 0x80 | (status & 0x0F) and off[2] == note, f"note-on at {sample} without its note-off")
+            notes.append((sample, note, (status & 0x0F) + 1, velocity, off[0]))
+    return notes
+
+
+def table_notes(rows):
+    return [(int(r["sample"]), int(r["note"]), int(r["channel"]), int(r["velocity"]), int(r["off_sample"]))
+            for r in rows]
+
+
+def float_wav(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:4] == b"RIFF" and data[8:12] == b"WAVE", f"{path}: not a WAV file")
+    position, fmt, samples = 12, None, None
+    while position + 8 <= len(data):
+        chunk, size = data[position:position + 4], struct.unpack("<I", data[position + 4:position + 8])[0]
+        body = data[position + 8:position + 8 + size]
+        if chunk == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif chunk == b"data":
+            samples = struct.unpack(f"<{size // 4}f", body)
+        position += 8 + size + (size & 1)
+    check(fmt is not None and fmt[0] == 3 and fmt[1] == 1 and fmt[5] == 32, f"{path}: not mono 32-bit float")
+    return fmt[2], samples
+
+
+def pcm16_wav(path):
+    with wave.open(path) as w:
+        frames = w.readframes(w.getnframes())
+    return [v / 32768.0 for v in struct.unpack(f"<{len(frames) // 2}h", frames)]
+
+
+def compare_run(paths, folder, name, audio, sample_rate, channel=1, settings=None, least_notes=1):
+    """Renders `audio` and checks the MIDI file and both tables against the directly hosted module."""
+    midi, table, report = (os.path.join(folder, f"{name}.{ext}") for ext in ("mid", "csv", "json"))
+    options = [f"--{key}={value}" for key, value in (settings or {}).items()]
+    render(paths, audio, "-o", midi, "--csv", table, "--json", report, "--channel", str(channel), *options)
+    sent = reference_events(paths, audio, channel, settings)
+    in_time_order = sorted(sent, key=lambda event: event[0])  # stable: ties keep the order sent
+    check(midi_file_events(midi, sample_rate) == in_time_order, f"{name}: the MIDI file differs from what the module sent")
+    expected = notes_of(sent)
+    check(len(expected) >= least_notes, f"{name}: only {len(expected)} notes; the check proves little")
+    with open(table) as f:
+        check(table_notes(csv.DictReader(f)) == expected, f"{name}: the CSV table differs from what the module sent")
+    with open(report) as f:
+        document = json.load(f)
+    check(document["sample_rate"] == sample_rate and table_notes(document["notes"]) == expected,
+          f"{name}: the JSON table differs from what the module sent")
+    for row in document["notes"]:
+        check(abs(row["time_s"] - row["sample"] / sample_rate) < 1e-6, f"{name}: time_s and sample disagree")
+        check(row["raw_min"] <= row["raw_max"] and row["raw_min"] >= 0, f"{name}: no raw velocity range")
+    print(f"ok   {name}: {len(expected)} notes equal the module's messages")
+    return expected
+
+
+def end_to_end(paths, folder):
+    runs = [
+        # name, rate, pattern options, render settings
+        ("groove-44100", 44100, ["--rate", "44100"], None),
+        ("groove-48000", 48000, ["--rate", "48000", "--seed", "2"], None),
+        ("settings-44100", 44100, ["--rate", "44100", "--seed", "3"],
+         {"note": 40, "chan": 3, "length": 8, "pscan": 60, "curve": 30, "thresh": 40}),
+        ("flac-pcm24-48000", 48000, ["--rate", "48000", "--subtype", "pcm24", "--seed", "4"], None),
+        ("aiff-pcm32-44100", 44100, ["--rate", "44100", "--subtype", "pcm32", "--seed", "5"], None),
+        ("wav-float-96000", 96000, ["--rate", "96000", "--subtype", "float", "--seed", "6"], None),
+    ]
+    extension = {"flac": "flac", "aiff": "aiff"}
+    for name, rate, pattern, settings in runs:
+        audio = os.path.join(folder, f"{name}.{extension.get(name.split('-')[0], 'wav')}")
+        make_pattern(paths, audio, "--seconds", "12", *pattern)
+        compare_run(paths, folder, name, audio, rate, settings=settings)
+
+    # The trigger on the second of three channels.
+    audio = os.path.join(folder, "three-channels.wav")
+    make_pattern(paths, audio, "--seconds", "8", "--channels", "3", "--channel", "2", "--subtype", "pcm24")
+    compare_run(paths, folder, "channel-2-of-3", audio, 44100, channel=2)
+    compare_run(paths, folder, "channel-1-of-3", audio, 44100, channel=1, least_notes=0)
+    report = os.path.join(folder, "channel-1-of-3.json")
+    with open(report) as f:
+        check(json.load(f)["notes"] == [], "the silent channel gave notes")
+
+    if all(os.path.exists(layer) for layer in SNARE_LAYERS):
+        audio = os.path.join(folder, "pearl-snare.wav")
+        make_pattern(paths, audio, "--seconds", "12", layers=SNARE_LAYERS)
+        compare_run(paths, folder, "recorded-snare", audio, 44100)
+    else:
+        print("skip recorded-snare: hydrogen-drumkits is not installed")
+
+    check_monitor(paths, folder)
+    check_standard_output_and_plot(paths, folder)
+
+
+def check_monitor(paths, folder):
+    audio = os.path.join(folder, "groove-44100.wav")
+    raw = os.path.join(folder, "monitor-raw.wav")
+    render(paths, audio, "--monitor", raw, "--montrig", "1")
+    rate, monitor = float_wav(raw)
+    check(rate == 44100 and list(monitor) == pcm16_wav(audio), "the raw monitor is not the input sample for sample")
+    muted = os.path.join(folder, "monitor-muted.wav")
+    render(paths, audio, "--monitor", muted, "--monmute", "1")
+    check(not any(float_wav(muted)[1]), "the muted monitor is not silent")
+    conditioned = os.path.join(folder, "monitor-conditioned.wav")
+    render(paths, audio, "--monitor", conditioned)
+    values = float_wav(conditioned)[1]
+    check(any(values) and max(abs(v) for v in values) <= 1.0, "the conditioned monitor is silent or not limited to 1")
+    print("ok   monitor: raw, muted and conditioned output")
+
+
+def check_standard_output_and_plot(paths, folder):
+    audio = os.path.join(folder, "groove-44100.wav")
+    picture = os.path.join(folder, "plot.png")
+    printed = render(paths, audio, "--csv", "-", "--plot", picture, "--plot-width", "900").stdout
+    with open(os.path.join(folder, "groove-44100.csv")) as f:
+        check(printed == f.read(), "--csv - prints another table than the file holds")
+    with open(picture, "rb") as f:
+        header = f.read(24)
+    check(header[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">I", header[16:20])[0] == 900,
+          "the plot is not a PNG of the asked width")
+    print("ok   --csv - and --plot")
+
+
+def leftovers(folder, keep):
+    return sorted(set(os.listdir(folder)) - set(keep))
+
+
+def errors(paths, folder):
+    audio = os.path.join(folder, "in.wav")
+    make_pattern(paths, audio, "--seconds", "2")
+    text = os.path.join(folder, "notes.txt")
+    with open(text, "w") as f:
+        f.write("not audio at all\n" * 20)
+    empty = os.path.join(folder, "empty.wav")
+    with wave.open(empty, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+    locked = os.path.join(folder, "locked.wav")
+    with open(audio, "rb") as source, open(locked, "wb") as target:
+        target.write(source.read())
+    os.chmod(locked, 0)
+    plain_file = os.path.join(folder, "plain-file")
+    open(plain_file, "w").close()
+    out = os.path.join(folder, "out")
+    os.mkdir(out)
+    mid = os.path.join(out, "x.mid")
+    cases = [
+        ("missing input", [os.path.join(folder, "nothing.wav"), "-o", mid], "No such file"),
+        ("input is a folder", [folder, "-o", mid], "folder"),
+        ("not audio", [text, "-o", mid], "not an audio file"),
+        ("empty audio", [empty, "-o", mid], "no audio"),
+        ("no such channel", [audio, "-o", mid, "--channel", "2"], "no channel 2"),
+        ("channel 0", [audio, "-o", mid, "--channel", "0"], "--channel"),
+        ("unknown parameter", [audio, "-o", mid, "--loudness", "3"], "unknown option --loudness"),
+        ("value above range", [audio, "-o", mid, "--thresh", "300"], "between 0 and 256"),
+        ("value below range", [audio, "-o", mid, "--chan", "0"], "between 1 and 16"),
+        ("value not a number", [audio, "-o", mid, "--note=high"], "needs a number"),
+        ("value missing", [audio, "-o", mid, "--note"], "needs a value"),
+        ("no output", [audio], "nothing to write"),
+        ("output folder missing", [audio, "-o", os.path.join(out, "no", "x.mid")], "No such file"),
+        ("output folder is a file", [audio, "-o", os.path.join(plain_file, "x.mid")], "Not a directory"),
+        ("output is a folder", [audio, "--plot", out], "cannot write"),
+        ("one output of several", [audio, "-o", mid, "--csv", os.path.join(out, "no", "x.csv")], "cannot write"),
+        ("module missing", [audio, "-o", mid, "--module", os.path.join(folder, "none.so")], "cannot load the module"),
+    ]
+    if os.geteuid() != 0:  # permissions do not stop root
+        cases.append(("unreadable input", [locked, "-o", mid], "Permission denied"))
+    inputs = os.listdir(folder)
+    for name, arguments, reason in cases:
+        module = [] if "--module" in arguments else ["--module", paths.module]
+        result = run([paths.render, *module, *arguments], expect_success=False)
+        lines = result.stderr.splitlines()
+        check(result.returncode != 0, f"{name}: exit status 0")
+        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
+              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
+        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
+        print(f"ok   {name}: {lines[0]}")
+    if os.geteuid() == 0:
+        print("skip unreadable input: running as root, whom permissions do not stop")
+
+
+def long_file(paths, folder):
+    seconds, rate = 3600, 11025
+    audio = os.path.join(folder, "hour.flac")
+    make_pattern(paths, audio, "--rate", str(rate), "--seconds", str(seconds), "--every", "1")
+    midi = os.path.join(folder, "hour.mid")
+    process = subprocess.Popen([paths.render, "--module", paths.module, "--no-progress", audio, "-o", midi],
+                               stderr=subprocess.PIPE, text=True)
+    _, status, usage = os.wait4(process.pid, 0)
+    summary = process.stderr.read().strip()
+    check(os.waitstatus_to_exitcode(status) == 0, f"the hour failed: {summary}")
+    peak = usage.ru_maxrss * 1024
+    whole = seconds * rate * 4  # the hour as float samples
+    bound = 48 * 1024 * 1024
+    check(peak < bound, f"peak memory {peak / 2**20:.1f} MiB is above {bound / 2**20:.0f} MiB")
+    events = midi_file_events(midi, rate)
+    check(events == sorted(reference_events(paths, audio), key=lambda event: event[0]),
+          "the hour's MIDI file differs from what the module sent")
+    notes = [e for e in events if e[1] & 0xF0 == 0x90]
+    check(len(notes) >= seconds // 2, f"only {len(notes)} notes from {seconds} strokes; the check proves little")
+    print(f"ok   an hour at {rate} Hz: {len(notes)} notes from {seconds} strokes equal the module's messages, peak memory {peak / 2**20:.1f} MiB "
+          f"(the audio alone would be {whole / 2**20:.0f} MiB as float samples)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for tool in ("render", "pattern", "reference", "module"):
+        parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("check", choices=("end-to-end", "errors", "long"))
+    paths = parser.parse_args()
+    checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file}
+    with tempfile.TemporaryDirectory(prefix="vorix-render-test-") as folder:
+        try:
+            checks[paths.check](paths, folder)
+        except Failure as failure:
+            print(f"FAIL {failure}")
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
