@@ -1,12 +1,15 @@
 // The real module's editor under the mouse: messages posted to its window go through the frame's
 // message loop with the editor's own timer, and the host reads the outcome through getParameter.
 // The same expectations hold for the Linux module on the native layer and for both DLLs under wine.
-#include "tests/host/hosted_effect.h"
+#include "editor_pictures.h"
 
 #include "host/editor_frame.h"
 #include "host/editor_scene.h"
+#include "host/plugin_host.h"
 #include "platform/win32/windows_api.h"
 #include "plugin/parameter_table.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -99,14 +102,16 @@ const std::vector<MouseCase>& mouseCases() {
   return cases;
 }
 
-class EditorMouse : public HostedEffect, public ::testing::WithParamInterface<MouseCase> {
+class EditorMouse : public ::testing::TestWithParam<MouseCase> {
 protected:
   void SetUp() override {
-    HostedEffect::SetUp();
+    ASSERT_TRUE(host.load(editorPictureOptions().module)) << host.error();
+    ASSERT_TRUE(host.createEffect()) << host.error();
     ASSERT_TRUE(openEditor(host, frame));
   }
   void TearDown() override { closeEditor(host); }
 
+  PluginHost host;
   EditorFrame frame{224, 192};
 };
 
@@ -123,6 +128,6 @@ TEST_P(EditorMouse, GestureChangesWhatTheHostReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, EditorMouse, ::testing::ValuesIn(mouseCases()),
-                         [](const ::testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<MouseCase>& named) { return named.param.name; });
 
 } // namespace
