@@ -1,7 +1,7 @@
 #include "tests/unit/editor/mouse_test_window.h"
 
-#include <cstring>
-#include <string>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -279,6 +279,17 @@ TEST_F(MouseGestures, CodesOutsideTheGestureTableOnlyRepaint) {
       EXPECT_EQ(programSlot(i), before.values[i]) << "code " << code << " parameter " << i;
     }
   }
+}
+
+TEST_F(MouseGestures, EveryOpenBuildsTheHitMapsAnew) {
+  editor().close();
+  std::fill(std::begin(editor().controlMap), std::end(editor().controlMap), kControlNone);
+  std::fill(std::begin(editor().pageMaps), std::end(editor().pageMaps), kPageItemZoomDown);
+  ASSERT_TRUE(editor().open(parent));
+  leftPress(kNoteField.x, kNoteField.y);
+  EXPECT_FLOAT_EQ(value(kNote), 35.0f);
+  leftRelease(kNoteField.x, kNoteField.y);
+  EXPECT_EQ(editor().pageItemAt(0, 100, 70), kPageItemScope);
 }
 
 TEST_F(MouseGestures, MovesSetTheArrowCursor) {

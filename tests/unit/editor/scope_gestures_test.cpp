@@ -1,5 +1,6 @@
 #include "tests/unit/editor/mouse_test_window.h"
 
+#include <string>
 #include <vector>
 
 namespace {
