@@ -11,13 +11,6 @@ bool insideWindow(int x, int y) {
   return x >= 0 && y >= 0 && x < kEditorWidth && y < kEditorHeight;
 }
 
-// The scope area in client pixels: window cells 2 to 25 across and 5 to 12 down.
-bool insideScope(int x, int y) {
-  constexpr int kLeft = 2 * kCellSize, kTop = 5 * kCellSize;
-  constexpr int kRight = 26 * kCellSize, kBottom = 13 * kCellSize;
-  return x >= kLeft && y >= kTop && x < kRight && y < kBottom;
-}
-
 // Every rectangle of both tables lies inside its map, so that filling needs no checks.
 constexpr bool controlLayoutFits() {
   for (const LayoutEntry* e = kControlLayout; e->column != kLayoutEnd; ++e) {
@@ -37,7 +30,19 @@ constexpr bool pageLayoutFits() {
   return true;
 }
 
-static_assert(controlLayoutFits() && pageLayoutFits());
+// The scope's cells, where pageItemAt reads the pages, are cells that the pages stand for.
+constexpr bool scopeLiesWithinThePages() {
+  for (const LayoutEntry* e = kControlLayout; e->column != kLayoutEnd; ++e) {
+    if (e->id == kControlScope &&
+        (e->column < kPageCellOffsetX || e->column + e->columns > kPageCellOffsetX + kPageColumns ||
+         e->row < kPageCellOffsetY || e->row + e->rows > kPageCellOffsetY + kPageRows)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(controlLayoutFits() && pageLayoutFits() && scopeLiesWithinThePages());
 
 } // namespace
 
@@ -68,7 +73,8 @@ std::uint8_t TriggerEditor::controlAt(int x, int y) const {
 }
 
 std::uint8_t TriggerEditor::pageItemAt(int page, int x, int y) const {
-  if (page < 0 || page >= kPageCount || !insideScope(x, y)) {
+  // The scope area is where the control map has the scope, which keeps every lookup inside the page.
+  if (page < 0 || page >= kPageCount || controlAt(x, y) != kControlScope) {
     return kPageItemScope;
   }
   const int column = x / kCellSize - kPageCellOffsetX;
