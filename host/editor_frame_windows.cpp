@@ -41,7 +41,12 @@ bool deliverOneTick(HWND window) {
   return false;
 }
 
+// The system's own pointer goes there too, so that a mouse move the system makes up (when windows
+// come and go) finds the pointer where the scene put it.
 void sendMouse(void* window, UINT message, int x, int y) {
+  POINT screen{x, y};
+  ClientToScreen(asWindow(window), &screen);
+  SetCursorPos(screen.x, screen.y);
   SendMessageA(asWindow(window), message, 0, MAKELPARAM(x, y));
 }
 
