@@ -22,7 +22,9 @@ Outputs (at least one):
   --monitor OUT.wav      the module's monitor output, 32-bit float WAV at the input's rate; the
                          monitor is muted by default (monmute 1), so --monitor sets monmute to 0
                          unless --monmute is given
-  --plot OUT.png         the waveform with every note and its velocity marked
+  --plot OUT.png         the waveform with every note and its velocity marked, and below it the
+                         module's editor as a host shows it at the end of the run, with its scope
+                         enlarged: the trace, envelope and markers of the last stroke
   Each output is written to a temporary file beside it and renamed when the run is complete; after
   an error nothing is left behind.
 
@@ -33,7 +35,7 @@ Input and module:
   --program P            select program P (1 to 8) before the parameters below apply; without it
                          the module's start values apply (note 36; the programs hold note 38)
   --block N              frames per block call, 1 to 65536 (default 512)
-  --plot-width W         width of the plot in pixels, 320 to 16384 (default 1600)
+  --plot-width W         width of the plot in pixels, 480 to 16384 (default 1600)
   --no-progress          no progress bar (it is drawn on standard error only when that is a
                          terminal)
   --list-params          print the parameters with their ranges, start values and the programs'
@@ -103,7 +105,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--channel", nullptr, &RenderOptions::channel, 1, 1 << 20},
     {"--program", nullptr, &RenderOptions::program, 1, kProgramCount},
     {"--block", nullptr, &RenderOptions::blockSize, 1, 65536},
-    {"--plot-width", nullptr, &RenderOptions::plotWidth, 320, 16384},
+    {"--plot-width", nullptr, &RenderOptions::plotWidth, 480, 16384},
 };
 
 const ValueOption* findValueOption(const std::string& name) {

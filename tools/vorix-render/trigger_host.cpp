@@ -1,5 +1,6 @@
 #include "tools/vorix-render/trigger_host.h"
 
+#include "host/editor_scene.h"
 #include "tools/vorix-render/render_parameters.h"
 
 #include <algorithm>
@@ -89,6 +90,24 @@ void TriggerHost::processBlock(const float* input, float* monitor, int frames,
 // set through the host reads back as that whole number.
 float TriggerHost::plainValue(ParameterId id) {
   return kParameterInfo[id].maximum * host->getParameter(id);
+}
+
+std::optional<EditorPicture> TriggerHost::editorPicture() {
+  std::optional<ERect> rect = host->editorRect();
+  if (!rect) {
+    return std::nullopt;
+  }
+  EditorFrame frame(rect->right - rect->left, rect->bottom - rect->top);
+  if (!openEditor(*host, frame)) {
+    return std::nullopt;
+  }
+  // Once the run is over nothing asks the editor to rebuild its scope, so a host writes a parameter
+  // back unchanged, which requests that, and lets the timer paint it.
+  host->setParameter(kScopeTrace, host->getParameter(kScopeTrace));
+  frame.runTicks(1);
+  EditorPicture picture = frame.editorPicture();
+  closeEditor(*host);
+  return picture;
 }
 
 void TriggerHost::stop() {

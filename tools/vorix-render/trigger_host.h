@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/editor_frame.h"
 #include "host/plugin_host.h"
 #include "plugin/parameter_table.h"
 #include "tools/vorix-render/midi_file.h"
@@ -34,6 +36,9 @@ public:
   // maximum.
   float plainValue(ParameterId id);
   std::int64_t framesDone() const { return position; }
+  // The editor as a host would show it now: opened in a window, painted, one timer tick, closed
+  // again. Nothing when the module gives no editor.
+  std::optional<EditorPicture> editorPicture();
   void stop();
 
 private:

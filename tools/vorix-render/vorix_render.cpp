@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include "editor/draw/artwork_regions.h"
 #include "engine/velocity_curves.h"
 #include "tools/vorix-render/audio_source.h"
 #include "tools/vorix-render/command_line.h"
@@ -150,6 +151,34 @@ bool writePng(std::FILE* out, const Canvas& canvas) {
   return png_image_write_to_stdio(&image, out, 0, canvas.pixels().data(), 0, nullptr) != 0;
 }
 
+Canvas canvasOf(const EditorPicture& picture, ArtworkRegion area) {
+  Canvas canvas(area.width, area.height, Rgb{});
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      auto at = static_cast<std::size_t>(((area.y + y) * picture.width + area.x + x) * 3);
+      canvas.set(x, y, Rgb{picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]});
+    }
+  }
+  return canvas;
+}
+
+// The editor as the run left it, and its scope enlarged as far as the plot's width allows: the
+// trace and markers of the last stroke.
+std::vector<PlotInset> editorInsets(TriggerHost& host, int plotWidth) {
+  std::optional<EditorPicture> picture = host.editorPicture();
+  if (!picture || picture->width < kScopeWindow.right() || picture->height < kScopeWindow.bottom()) {
+    return {};
+  }
+  std::vector<PlotInset> insets = {
+      {canvasOf(*picture, {0, 0, picture->width, picture->height}), 1, "EDITOR AT THE END"},
+      {canvasOf(*picture, kScopeWindow), 3, "SCOPE AFTER THE LAST STROKE"},
+  };
+  while (insets[1].scale > 1 && insetsWidth(insets) + 24 > plotWidth) {
+    insets[1].scale -= 1;
+  }
+  return insets;
+}
+
 std::string fileName(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -165,7 +194,8 @@ bool writeTable(const std::string& path, OutputFile* output, const RenderReport&
 }
 
 std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const RenderReport& report,
-                         const std::vector<SentMidiEvent>& events, const WaveformColumns* waveform) {
+                         const std::vector<SentMidiEvent>& events, const WaveformColumns* waveform,
+                         const std::vector<PlotInset>& insets) {
   if (outputs.midi != nullptr && !writeMidiFile(outputs.midi->stream(), events, report.timing,
                                                 report.sampleRate, fileName(report.input))) {
     return "cannot write '" + options.midiPath + "'";
@@ -178,7 +208,7 @@ std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const R
   }
   if (outputs.plot != nullptr) {
     Canvas picture =
-        drawPlot(*waveform, report.notes, PlotCaption{report.sampleRate, report.channel}, nullptr, "");
+        drawPlot(*waveform, report.notes, PlotCaption{report.sampleRate, report.channel}, insets);
     if (!writePng(outputs.plot->stream(), picture)) {
       return "cannot write '" + options.plotPath + "'";
     }
@@ -243,8 +273,12 @@ int render(const RenderOptions& options, const std::string& modulePath) {
     return fail(stream.error);
   }
   RenderReport report = buildReport(options, source, host, stream.events);
+  std::vector<PlotInset> insets;
+  if (waveform != nullptr) {
+    insets = editorInsets(host, options.plotWidth);
+  }
   host.stop();
-  if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get());
+  if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get(), insets);
       !problem.empty()) {
     return fail(problem);
   }

@@ -15,7 +15,7 @@ constexpr int kWaveformHeight = 220;
 constexpr int kLaneGap = 10;
 constexpr int kVelocityHeight = 128;
 constexpr int kAxisHeight = 22;
-constexpr int kScopeScale = 2;
+constexpr int kCaptionHeight = 10;
 
 constexpr Rgb kBackground{24, 27, 32};
 constexpr Rgb kLane{34, 38, 45};
@@ -127,14 +127,21 @@ void drawHeading(Canvas& canvas, const std::vector<RenderedNote>& notes, const W
   drawText(canvas, kPanelFont, kMargin, kMargin, heading, kText);
 }
 
-void drawScope(Canvas& canvas, const Canvas& scope, const std::string& scopeCaption, int top) {
-  drawText(canvas, kPanelFont, kMargin, top, scopeCaption, kText);
-  int pictureTop = top + 10;
-  for (int y = 0; y < scope.height() * kScopeScale; ++y) {
-    for (int x = 0; x < scope.width() * kScopeScale; ++x) {
-      canvas.set(kMargin + x, pictureTop + y, scope.at(x / kScopeScale, y / kScopeScale));
+void drawInset(Canvas& canvas, const PlotInset& inset, int left, int top) {
+  drawText(canvas, kPanelFont, left, top, inset.caption, kText);
+  for (int y = 0; y < inset.picture.height() * inset.scale; ++y) {
+    for (int x = 0; x < inset.picture.width() * inset.scale; ++x) {
+      canvas.set(left + x, top + kCaptionHeight + y, inset.picture.at(x / inset.scale, y / inset.scale));
     }
   }
+}
+
+int insetsHeight(const std::vector<PlotInset>& insets) {
+  int height = 0;
+  for (const PlotInset& inset : insets) {
+    height = std::max(height, kCaptionHeight + inset.picture.height() * inset.scale);
+  }
+  return height;
 }
 
 } // namespace
@@ -160,20 +167,30 @@ int plotColumns(int width) {
   return width - 2 * kMargin - kLeftGutter;
 }
 
+int insetsWidth(const std::vector<PlotInset>& insets) {
+  int width = 0;
+  for (const PlotInset& inset : insets) {
+    width += (width > 0 ? kMargin : 0) + inset.picture.width() * inset.scale;
+  }
+  return width;
+}
+
 Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
-                const PlotCaption& caption, const Canvas* scope, const std::string& scopeCaption) {
+                const PlotCaption& caption, const std::vector<PlotInset>& insets) {
   int width = waveform.columns() + 2 * kMargin + kLeftGutter;
   PlotArea area = plotArea(width);
-  int scopeTop = area.axisTop + kAxisHeight + kLaneGap;
-  int height = scope == nullptr ? scopeTop : scopeTop + 10 + scope->height() * kScopeScale + kMargin;
-  Canvas canvas(width, height, kBackground);
+  int insetsTop = area.axisTop + kAxisHeight + kLaneGap;
+  int height = insets.empty() ? insetsTop : insetsTop + insetsHeight(insets) + kMargin;
+  Canvas canvas(std::max(width, insetsWidth(insets) + 2 * kMargin), height, kBackground);
   drawHeading(canvas, notes, waveform, caption);
   drawWaveform(canvas, waveform, area);
   drawVelocityGrid(canvas, area);
   drawNotes(canvas, waveform, notes, area);
   drawTimeAxis(canvas, waveform, caption.sampleRate, area);
-  if (scope != nullptr) {
-    drawScope(canvas, *scope, scopeCaption, scopeTop);
+  int left = kMargin;
+  for (const PlotInset& inset : insets) {
+    drawInset(canvas, inset, left, insetsTop);
+    left += inset.picture.width() * inset.scale + kMargin;
   }
   return canvas;
 }

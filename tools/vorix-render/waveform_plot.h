@@ -33,11 +33,20 @@ struct PlotCaption {
   int channel = 0;
 };
 
+// A picture shown below the plot, enlarged `scale` times, under its caption.
+struct PlotInset {
+  Canvas picture;
+  int scale = 1;
+  std::string caption;
+};
+
 // The picture: a heading, the waveform with a line at each note, a lane of velocity stems with the
-// velocity written above each where there is room, and a time axis. `scope`, when not empty, is
-// added below with its caption.
+// velocity written above each where there is room, a time axis, and the insets side by side below.
 Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
-                const PlotCaption& caption, const Canvas* scope, const std::string& scopeCaption);
+                const PlotCaption& caption, const std::vector<PlotInset>& insets);
+
+// The width the insets take side by side.
+int insetsWidth(const std::vector<PlotInset>& insets);
 
 // The width of the waveform columns for a picture `width` pixels wide.
 int plotColumns(int width);

@@ -47,8 +47,8 @@ TEST(Plot, NotesAreMarkedAtTheirColumns) {
   early.velocity = 100;
   RenderedNote late = early;
   late.sample = 3 * kFrames / 4;
-  Canvas quiet = drawPlot(waveform, {}, PlotCaption{kFrames, 1}, nullptr, "");
-  Canvas marked = drawPlot(waveform, {early, late}, PlotCaption{kFrames, 1}, nullptr, "");
+  Canvas quiet = drawPlot(waveform, {}, PlotCaption{kFrames, 1}, {});
+  Canvas marked = drawPlot(waveform, {early, late}, PlotCaption{kFrames, 1}, {});
   ASSERT_EQ(marked.width(), kWidth);
   // The note line runs down the whole waveform lane: the columns where most rows changed.
   std::vector<int> lines;
