@@ -110,7 +110,7 @@ const std::vector<EditorScene>& referenceScenes() {
         set(kScopeTrace, 0),
         set(kScopeCurve, 1),
         set(kCurve, 150),
-        {SceneStep::kStrokes, 1, 0.8f},
+        {SceneStep::kStrokes, 2, 0.8f},
         dismissTitle(),
         set(kCurve, 150),
         ticks(2)}},
