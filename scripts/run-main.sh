@@ -11,6 +11,7 @@ for preset in native win32; do
 done
 wait -n
 wait -n
+cmake --build --preset native --target vorix_render vorix_pattern
 
 echo
 echo "== Linux: build/native/plugin/vorixtrigger.so"
@@ -26,3 +27,19 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     tr -d "\r" || status=$?
   WINEPREFIX="$1" wineserver -w
   exit $status' bash "$prefix"
+
+echo
+echo "== vorix-render over a recorded snare groove"
+# A drummer's take, prepared from the five recorded snare layers of the Black Pearl kit
+# (hydrogen-drumkits): a groove with ghost notes and fills, its tempo rising from 92 to 128 BPM.
+take=build/native/main-job
+kit="/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
+mkdir -p "$take"
+build/native/tools/vorix-pattern/vorix-pattern -o "$take/snare-groove.wav" --seconds 20 --tempo 92:128 \
+  --strokes "$take/snare-groove-strokes.csv" "$kit"/PearlSnare-{Softest,Soft,Med,Hard,Hardest}.wav
+build/native/tools/vorix-render/vorix-render "$take/snare-groove.wav" -o "$take/snare-groove.mid" \
+  --json "$take/snare-groove.json" --plot "$take/snare-groove.png" --csv "$take/snare-groove.csv"
+echo "   time (s)    sample  note  channel  velocity"
+awk -F, 'NR > 1 { printf "%11.6f %9d %5d %8d %9d\n", $1, $2, $3, $4, $5 }' "$take/snare-groove.csv"
+echo "$(($(wc -l <"$take/snare-groove-strokes.csv") - 1)) strokes played, $(($(wc -l <"$take/snare-groove.csv") - 1)) notes found;" \
+  "MIDI file, tables and plot in $take/"
