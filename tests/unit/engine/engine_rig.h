@@ -1,0 +1,105 @@
+// An engine with its parameter table, display state and a recorder for its notes, driven block by
+// block over a synthetic input. Filter off and input gain 0 by default, so that the detector sees
+// the input samples themselves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/trigger_engine.h"
+
+struct RecordedMessage {
+  std::int64_t blockStart; // absolute position of the block the message was sent in
+  MidiMessage message;
+  std::int64_t position() const { return blockStart + message.deltaFrames; }
+};
+
+class MessageRecorder : public NoteOutput {
+public:
+  void sendMidiMessage(const MidiMessage& message) override { messages.push_back({blockStart, message}); }
+  std::int64_t blockStart = 0;
+  std::vector<RecordedMessage> messages;
+};
+
+class EngineRig {
+public:
+  explicit EngineRig(float sampleRate = 44100.0f)
+      : engine(std::make_unique<TriggerEngine>()), capture(std::make_unique<ScopeCapture>()) {
+    for (int i = 0; i < kParameterCount; ++i) {
+      parameters.value[i] = kParameterInfo[i].startValue;
+      parameters.minimum[i] = kParameterInfo[i].minimum;
+      parameters.maximum[i] = kParameterInfo[i].maximum;
+    }
+    engine->setSampleRate(sampleRate);
+    parameters.value[kFilterType] = 4.0f;
+    parameters.value[kInputGain] = 0.0f;
+    parameters.value[kMonitorMute] = 0.0f;
+  }
+
+  // Runs the input in blocks of blockSize; returns the monitor output.
+  std::vector<float> run(const std::vector<float>& input, int blockSize = 64, bool accumulate = false,
+                         float outputFill = 0.0f) {
+    std::vector<float> output(input.size(), outputFill);
+    for (std::size_t start = 0; start < input.size() || start == 0;
+         start += static_cast<std::size_t>(blockSize)) {
+      const auto frames = static_cast<std::int32_t>(std::min<std::size_t>(blockSize, input.size() - start));
+      notes.blockStart = position;
+      processedCount = engine->runBlock({input.data() + start, output.data() + start, frames, accumulate},
+                                        parameters, *capture, notes);
+      position += frames;
+    }
+    return output;
+  }
+
+  std::vector<RecordedMessage> noteOns() const { return withStatusAbove(0x90); }
+  std::vector<RecordedMessage> noteOffs() const {
+    std::vector<RecordedMessage> offs;
+    for (const RecordedMessage& m : notes.messages) {
+      if (m.message.status < 0x90) {
+        offs.push_back(m);
+      }
+    }
+    return offs;
+  }
+
+  std::unique_ptr<TriggerEngine> engine;
+  std::unique_ptr<ScopeCapture> capture;
+  ParameterTable parameters;
+  MessageRecorder notes;
+  std::int64_t position = 0;
+  float processedCount = 0.0f;
+
+private:
+  std::vector<RecordedMessage> withStatusAbove(int lowest) const {
+    std::vector<RecordedMessage> found;
+    for (const RecordedMessage& m : notes.messages) {
+      if (m.message.status >= lowest) {
+        found.push_back(m);
+      }
+    }
+    return found;
+  }
+};
+
+// Silence with strokes written into it: a peak of `peak` held for `hold` samples, a second half as
+// high, then silence and a raw peak of `scanPeak` a few samples later, inside the peak-scan window.
+struct Stroke {
+  std::size_t start;
+  float peak = 0.5f;
+  float scanPeak = 0.5f;
+  int hold = 1;
+};
+
+inline std::vector<float> signalWith(std::size_t length, std::initializer_list<Stroke> strokes) {
+  std::vector<float> signal(length, 0.0f);
+  for (const Stroke& stroke : strokes) {
+    const auto hold = static_cast<std::size_t>(stroke.hold);
+    for (std::size_t i = 0; i < hold; ++i) {
+      signal[stroke.start + i] = stroke.peak;
+      signal[stroke.start + hold + i] = stroke.peak * 0.5f;
+      signal[stroke.start + 5 * hold + i] = stroke.scanPeak;
+    }
+  }
+  return signal;
+}
