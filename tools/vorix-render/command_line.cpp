@@ -21,12 +21,13 @@ Outputs (at least one):
   --json FILE            the notes as JSON ("-": standard output)
   --monitor OUT.wav      the module's monitor output, 32-bit float WAV at the input's rate; the
                          monitor is muted by default (monmute 1), so --monitor sets monmute to 0
-                         unless --monmute is given
+                         unless --monmute is given. Above 44100 Hz the module passes over
+                         some samples (about 1 in 12 at 48000 Hz); the file has 0 there
   --plot OUT.png         the waveform with every note and its velocity marked, and below it the
                          module's editor as a host shows it at the end of the run, with its scope
                          enlarged: the trace, envelope and markers of the last stroke
   Each output is written to a temporary file beside it and renamed when the run is complete; after
-  an error nothing is left behind.
+  an error or an interrupt nothing is left behind.
 
 Input and module:
   --channel N            the channel carrying the trigger, counted from 1 (default 1)

@@ -1,6 +1,9 @@
 #include "tools/vorix-render/output_file.h"
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +23,50 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The temporary files a signal handler must remove: fixed slots, so that the handler only reads
+// memory and calls unlink.
+constexpr int kPendingSlots = 8;
+struct PendingFile {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+std::array<PendingFile, kPendingSlots> pendingFiles;
+
+void addPending(const std::string& path) {
+  for (PendingFile& slot : pendingFiles) {
+    if (slot.used == 0 && path.size() < sizeof slot.path) {
+      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+      slot.used = 1;
+      return;
+    }
+  }
+}
+
+void removePending(const std::string& path) {
+  for (PendingFile& slot : pendingFiles) {
+    if (slot.used != 0 && path == slot.path) {
+      slot.used = 0;
+    }
+  }
+}
+
+extern "C" void removePendingAndStop(int signalNumber) {
+  for (PendingFile& slot : pendingFiles) {
+    if (slot.used != 0) {
+      unlink(slot.path);
+    }
+  }
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
 } // namespace
+
+void removeTemporaryFilesOnSignals() {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    std::signal(signalNumber, removePendingAndStop);
+  }
+}
 
 std::string OutputFile::open() {
   std::size_t slash = finalPath.find_last_of('/');
@@ -43,6 +89,7 @@ std::string OutputFile::open() {
     return failure("write", finalPath);
   }
   temporaryName = buffer.data();
+  addPending(temporaryName);
   fchmod(fd, newFileMode());
   file = fdopen(fd, "wb");
   if (file == nullptr) {
@@ -72,6 +119,7 @@ std::string OutputFile::commit() {
     reason = failure("write", finalPath);
   }
   if (reason.empty()) {
+    removePending(temporaryName);
     temporaryName.clear();
   }
   discard();
@@ -85,6 +133,7 @@ void OutputFile::discard() {
   }
   if (!temporaryName.empty()) {
     std::remove(temporaryName.c_str());
+    removePending(temporaryName);
     temporaryName.clear();
   }
 }

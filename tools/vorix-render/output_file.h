@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+// Makes an interrupt or a termination signal remove the temporary files of outputs not yet
+// committed before the program ends, so that stopping a long run leaves nothing behind either.
+void removeTemporaryFilesOnSignals();
+
 class OutputFile {
 public:
   explicit OutputFile(std::string path) : finalPath(std::move(path)) {}

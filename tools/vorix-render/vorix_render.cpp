@@ -305,6 +305,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string modulePath = options.modulePath.empty() ? defaultModulePath(argv[0]) : options.modulePath;
+  removeTemporaryFilesOnSignals();
   if (options.listParameters) {
     return listParameters(modulePath);
   }

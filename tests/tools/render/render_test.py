@@ -18,7 +18,9 @@ import os
 import struct
 import subprocess
 import sys
+import signal
 import tempfile
+import time
 import wave
 
 import mido
@@ -285,6 +287,25 @@ def long_file(paths, folder):
     check(len(notes) >= seconds // 2, f"only {len(notes)} notes from {seconds} strokes; the check proves little")
     print(f"ok   an hour at {rate} Hz: {len(notes)} notes from {seconds} strokes equal the module's messages, peak memory {peak / 2**20:.1f} MiB "
           f"(the audio alone would be {whole / 2**20:.0f} MiB as float samples)")
+    check_interrupt(paths, folder, audio)
+
+
+def check_interrupt(paths, folder, audio):
+    """Stopped in the middle of a long run, the tool leaves none of its outputs behind."""
+    out = os.path.join(folder, "interrupted")
+    os.mkdir(out)
+    process = subprocess.Popen([paths.render, "--module", paths.module, "--no-progress", audio,
+                                "-o", os.path.join(out, "x.mid"), "--monitor", os.path.join(out, "x.wav")],
+                               stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while len(os.listdir(out)) < 2 and time.monotonic() < deadline and process.poll() is None:
+        time.sleep(0.001)
+    check(process.poll() is None, "the run ended before it could be interrupted")
+    process.send_signal(signal.SIGINT)
+    status = process.wait()
+    check(status != 0, "an interrupted run reported success")
+    check(os.listdir(out) == [], f"an interrupted run left {os.listdir(out)}")
+    print("ok   an interrupted run leaves nothing behind")
 
 
 def main():
