@@ -176,6 +176,7 @@ def end_to_end(paths, folder):
 
     check_monitor(paths, folder)
     check_standard_output_and_plot(paths, folder)
+    check_program(paths, folder)
 
 
 def check_monitor(paths, folder):
@@ -205,6 +206,18 @@ def check_standard_output_and_plot(paths, folder):
     check(header[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">I", header[16:20])[0] == 900,
           "the plot is not a PNG of the asked width")
     print("ok   --csv - and --plot")
+
+
+def check_program(paths, folder):
+    """The start values hold note 36, every program note 38; parameters given apply over the program."""
+    audio = os.path.join(folder, "groove-44100.wav")
+    for options, note, channel in (([], 36, 10), (["--program", "1"], 38, 10), (["--program=3", "--chan", "2"], 38, 2)):
+        document = json.loads(render(paths, audio, "--json", "-", *options).stdout)
+        check(document["parameters"]["note"] == note and document["parameters"]["chan"] == channel,
+              f"{options}: the module holds note {document['parameters']['note']}, channel {document['parameters']['chan']}")
+        check(document["notes"] and all(n["note"] == note and n["channel"] == channel for n in document["notes"]),
+              f"{options}: notes not on note {note}, channel {channel}")
+    print("ok   --program and parameters over it")
 
 
 def leftovers(folder, keep):
