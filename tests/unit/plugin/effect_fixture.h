@@ -1,0 +1,14 @@
+// An effect built directly, for unit tests of the plug-in's own operations.
+#pragma once
+
+#include <memory>
+
+#include "plugin/trigger_effect.h"
+
+inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+inline std::unique_ptr<TriggerEffect> makeEffect(audioMasterCallback host = quietHost) {
+  return std::make_unique<TriggerEffect>(host);
+}
