@@ -1,0 +1,68 @@
+// Synthetic trigger input for the host-level tests, and a way to play it through the hosted effect
+// in blocks while keeping each received event's absolute position.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/host/hosted_effect.h"
+
+namespace trigger_signal {
+
+// Parameter indices and the normalised values that give their plain values.
+constexpr VstInt32 kNote = 1, kChannel = 2, kLength = 3, kMute = 6, kVelocityGain = 7, kPeakScan = 9,
+                   kInputGain = 12, kMonitorMute = 13, kMonitorTrigger = 15, kFilterType = 18,
+                   kBlockCount = 19;
+
+// The detector sees the input itself: no filter, input gain 0 (factor 1).
+inline void seeTheInput(PluginHost& host) {
+  host.setParameter(kFilterType, 1.0f);
+  host.setParameter(kInputGain, 0.0f);
+}
+
+// A stroke at `start`: a peak held for `hold` samples, half of it for as long, then a raw peak of
+// `scanPeak` inside the peak-scan window.
+inline void addStroke(std::vector<float>& signal, std::size_t start, float scanPeak = 0.5f, int hold = 1) {
+  const auto h = static_cast<std::size_t>(hold);
+  for (std::size_t i = 0; i < h; ++i) {
+    signal[start + i] = 0.5f;
+    signal[start + h + i] = 0.25f;
+    signal[start + 5 * h + i] = scanPeak;
+  }
+}
+
+struct PlacedEvent {
+  std::int64_t position; // from the start of the played signal
+  ReceivedEvent event;
+  bool isNoteOn() const { return (event.midiData[0] & 0xF0) == 0x90; }
+};
+
+// Plays the signal in blocks of blockSize through processReplacing (or process); returns the
+// output, and the events sent meanwhile with their positions.
+inline std::vector<float> play(PluginHost& host, const std::vector<float>& signal, int blockSize,
+                               std::vector<PlacedEvent>& events, bool accumulate = false) {
+  host.clearEvents();
+  std::vector<float> input = signal;
+  std::vector<float> output(signal.size(), 0.0f);
+  std::vector<std::int64_t> blockStarts;
+  const std::int64_t firstBlock = host.blockCount();
+  for (std::size_t start = 0; start < signal.size(); start += static_cast<std::size_t>(blockSize)) {
+    const auto frames = static_cast<VstInt32>(std::min<std::size_t>(blockSize, signal.size() - start));
+    float* inputs[1] = {input.data() + start};
+    float* outputs[1] = {output.data() + start};
+    blockStarts.push_back(static_cast<std::int64_t>(start));
+    if (accumulate) {
+      host.process(inputs, outputs, frames);
+    } else {
+      host.processReplacing(inputs, outputs, frames);
+    }
+  }
+  events.clear();
+  for (const ReceivedEvent& e : host.events()) {
+    const auto block = static_cast<std::size_t>(e.block - firstBlock);
+    events.push_back({blockStarts.at(block) + e.deltaFrames, e});
+  }
+  return output;
+}
+
+} // namespace trigger_signal
