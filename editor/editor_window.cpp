@@ -93,8 +93,9 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // Nothing is checked: whatever cannot be made stays null, and painting through a null handle draws
-// nothing.
+// nothing. A host that opens again without closing gets the earlier window replaced, not leaked.
 bool TriggerEditor::open(void* parentWindow) {
+  releaseWindowResources();
   systemWindow = parentWindow;
   if (++windowCount == 1) {
     registerEditorClass();
