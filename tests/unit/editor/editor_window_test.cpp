@@ -118,6 +118,20 @@ TEST_F(EditorWindow, ReopeningMakesEverythingAnew) {
   EXPECT_EQ(nativeObjectCounts(), before);
 }
 
+TEST_F(EditorWindow, OpeningAgainWithoutClosingReplacesTheWindow) {
+  auto effect = makeEffect();
+  TriggerEditor& editor = *effect->triggerEditor;
+  const NativeObjectCounts before = nativeObjectCounts();
+  editor.open(parent);
+  const NativeObjectCounts once = nativeObjectCounts();
+  editor.open(parent);
+  EXPECT_EQ(nativeObjectCounts(), once);
+  EXPECT_EQ(openEditorWindows(), 1);
+  editor.close();
+  EXPECT_EQ(nativeObjectCounts(), before);
+  EXPECT_EQ(openEditorWindows(), 0);
+}
+
 TEST_F(EditorWindow, AnEditorDestroyedWithItsWindowOpenLeavesNothingBehind) {
   const NativeObjectCounts before = nativeObjectCounts();
   auto effect = makeEffect();
