@@ -136,6 +136,9 @@ void TriggerEditor::releaseWindowResources() {
     return;
   }
   resourcesHeld = 0;
+  // A host may have destroyed its window, and ours with it, before closing; the handle may even
+  // stand for a new window by now. Only a window that still leads here is ours to stop and destroy.
+  const bool windowStillOurs = editorOf(childWindow) == this;
   SelectObject(backgroundDC, oldBackgroundBitmap);
   SelectObject(spriteDC, oldSpriteBitmap);
   ReleaseDC(childWindow, windowDC);
@@ -143,9 +146,11 @@ void TriggerEditor::releaseWindowResources() {
   DeleteDC(spriteDC);
   DeleteObject(spriteBitmap);
   DeleteObject(backgroundBitmap);
-  KillTimer(childWindow, timerId);
-  attachEditor(childWindow, nullptr);
-  DestroyWindow(childWindow);
+  if (windowStillOurs) {
+    KillTimer(childWindow, timerId);
+    attachEditor(childWindow, nullptr);
+    DestroyWindow(childWindow);
+  }
   childWindow = nullptr;
   if (--windowCount == 0) {
     UnregisterClassA(kEditorClassName, instanceHandle());

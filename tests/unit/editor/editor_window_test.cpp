@@ -132,6 +132,36 @@ TEST_F(EditorWindow, OpeningAgainWithoutClosingReplacesTheWindow) {
   EXPECT_EQ(openEditorWindows(), 0);
 }
 
+// The host destroyed its window (and the editor's with it) before closing.
+TEST_F(EditorWindow, ClosingAfterTheHostDestroyedTheWindowReleasesTheRest) {
+  auto effect = makeEffect();
+  const NativeObjectCounts before = nativeObjectCounts();
+  HWND ownParent = nativeCreateParentWindow(kEditorWidth, kEditorHeight);
+  effect->triggerEditor->open(ownParent);
+  DestroyWindow(ownParent);
+  effect->triggerEditor->close();
+  EXPECT_EQ(nativeObjectCounts(), before);
+  EXPECT_EQ(openEditorWindows(), 0);
+}
+
+// A window that no longer leads to the editor (a handle taken by another window) is left alone.
+TEST_F(EditorWindow, CloseLeavesAWindowThatIsNoLongerTheEditorsAlone) {
+  auto effect = makeEffect();
+  TriggerEditor& editor = *effect->triggerEditor;
+  editor.open(parent);
+  HWND window = editor.childWindow;
+  const UINT_PTR timer = editor.timerId;
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  editor.close();
+  EXPECT_TRUE(nativeWindowInfo(window).alive);
+  EXPECT_EQ(nativeTimerPeriod(window, timer), 50u);
+  EXPECT_EQ(nativeObjectCounts().bitmaps, 0);
+  // The class could not go while that window exists; it goes with it here.
+  DestroyWindow(window);
+  EXPECT_TRUE(classRegistered());
+  UnregisterClassA(kEditorClassName, static_cast<HINSTANCE>(moduleInstance));
+}
+
 TEST_F(EditorWindow, AnEditorDestroyedWithItsWindowOpenLeavesNothingBehind) {
   const NativeObjectCounts before = nativeObjectCounts();
   auto effect = makeEffect();
