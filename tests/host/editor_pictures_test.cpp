@@ -50,14 +50,17 @@ std::string referencePath(const std::string& folder, const std::string& scene) {
   return ::testing::AssertionSuccess();
 }
 
+// Every scene gets a fresh effect but the same frame: closing takes the editor's window away, and
+// destroying a top-level window is slow under wine.
 EditorPicture renderScene(const EditorScene& scene) {
-  HostedEditor hosted;
-  if (!hosted.loaded || !hosted.open()) {
+  static EditorFrame frame{kEditorWidth, kEditorHeight};
+  PluginHost host;
+  if (!host.load(editorPictureOptions().module) || !host.createEffect() || !openEditor(host, frame)) {
     return {};
   }
-  runScene(hosted.host, hosted.frame, scene.actions);
-  EditorPicture picture = hosted.frame.editorPicture();
-  closeEditor(hosted.host);
+  runScene(host, frame, scene.actions);
+  EditorPicture picture = frame.editorPicture();
+  closeEditor(host);
   return picture;
 }
 
@@ -88,7 +91,8 @@ std::string sceneTestName(const ::testing::TestParamInfo<EditorScene>& scene) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ReferenceScenes, EditorScenes, ::testing::ValuesIn(referenceScenes()), sceneTestName);
+INSTANTIATE_TEST_SUITE_P(ReferenceScenes, EditorScenes, ::testing::ValuesIn(referenceScenes()),
+                         sceneTestName);
 
 const EditorScene& sceneNamed(const std::string& name) {
   for (const EditorScene& scene : referenceScenes()) {
