@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/trigger_filter.h"
 #include "engine/velocity_curves.h"
@@ -68,7 +69,9 @@ BlockSettings readBlockSettings(const ParameterTable& parameters, float rateRati
   settings.note = std::uint8_t(std::clamp(wholeNumber(value(kNote)), 0, kLastNote));
   const double noteOffDelay = value(kLength) * kNoteLengthStep * double(rateRatio);
   settings.noteOffDelay = wholeNumber(std::clamp(noteOffDelay, 0.0, kLongestNoteOff));
-  settings.scopeZoom = value(kScopeZoom);
+  // A zoom of 0 puts every clock outside the capture arrays; NaN says so without a division by 0.
+  const double zoom = value(kScopeZoom);
+  settings.scopeZoom = zoom != 0.0 ? zoom : std::numeric_limits<double>::quiet_NaN();
   settings.monitor =
       monitorSourceOf(usableValue(parameters, kMonitorMute), usableValue(parameters, kMonitorTrigger));
   return settings;

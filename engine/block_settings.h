@@ -29,7 +29,7 @@ struct BlockSettings {
   std::uint8_t noteOffStatus;
   std::uint8_t note;
   std::int32_t noteOffDelay; // samples from a note-on to its note-off, at the host's rate
-  double scopeZoom;          // clock units per capture column
+  double scopeZoom;          // clock units per capture column; NaN when no column can be written
   MonitorSource monitor;
 };
 

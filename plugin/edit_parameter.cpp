@@ -100,7 +100,9 @@ void TriggerEffect::countRepeat() {
 // A zoom of 0 from the host would give no column at all; the marker then stands at the last one.
 void TriggerEffect::deriveMaskMarker(EditMode mode) {
   float* value = parameters.value;
-  const float marker = usableValue(parameters, kMaskTime) / usableValue(parameters, kScopeZoom);
+  const float zoom = usableValue(parameters, kScopeZoom);
+  const float marker =
+      zoom != 0.0f ? usableValue(parameters, kMaskTime) / zoom : parameters.maximum[kMaskMarker];
   value[kMaskMarker] = std::isfinite(marker) ? marker : parameters.maximum[kMaskMarker];
   if (mode != kEditQuiet) {
     setParameter(kMaskMarker, value[kMaskMarker] / parameters.maximum[kMaskMarker]);
