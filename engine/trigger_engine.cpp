@@ -1,6 +1,7 @@
 #include "engine/trigger_engine.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/block_settings.h"
@@ -350,15 +351,30 @@ void TriggerEngine::applyRequestedRestart() {
   }
 }
 
+// The table is read again only when one of its values differs from those the last settings came
+// from. The values are copied before they are read: a change in between makes the next block read
+// them once more, so no change is lost.
+const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters) {
+  if (std::memcmp(settingsValues, parameters.value, sizeof settingsValues) != 0 ||
+      settingsRateRatio != rateRatio) {
+    std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
+    settingsRateRatio = rateRatio;
+    settings = readBlockSettings(parameters, rateRatio);
+  }
+  return settings;
+}
+
 float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable& parameters,
                               ScopeCapture& capture, NoteOutput& notes) {
   sampleIndex = 0;
   filter.clearNonFiniteHistory();
   applyRequestedRestart();
-  const BlockSettings settings = readBlockSettings(parameters, rateRatio);
+  const BlockSettings& blockSettings = settingsFor(parameters);
   DetectorState& state = *this;
   if (buffers.accumulate) {
-    return runSamples<true>(state, clockIncrement, filter, settings, velocityCurves, capture, notes, buffers);
+    return runSamples<true>(state, clockIncrement, filter, blockSettings, velocityCurves, capture, notes,
+                            buffers);
   }
-  return runSamples<false>(state, clockIncrement, filter, settings, velocityCurves, capture, notes, buffers);
+  return runSamples<false>(state, clockIncrement, filter, blockSettings, velocityCurves, capture, notes,
+                           buffers);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/block_settings.h"
 #include "engine/note_output.h"
 #include "engine/scope_capture.h"
 #include "engine/trigger_filter.h"
@@ -84,8 +85,13 @@ struct TriggerEngine : DetectorState {
 
 private:
   void applyRequestedRestart();
+  const BlockSettings& settingsFor(const ParameterTable& parameters);
 
   std::atomic<std::uint32_t> restartRequests{0};
   std::atomic<float> requestedRestartClock{0.0f};
   std::uint32_t restartsApplied = 0; // audio thread only
+  // The settings of the last block and the values they were read from (audio thread only).
+  BlockSettings settings{};
+  float settingsValues[kParameterCount]{};
+  float settingsRateRatio = 0.0f; // no block has read any yet
 };
