@@ -67,6 +67,10 @@ VstIntPtr VSTCALLBACK fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, v
 constexpr int kLongestText = 48;
 constexpr int kLongestHostBlock = 1 << 16;
 constexpr float kOutputFill = 0.25f;
+// The clock passes the cap by at most one step, and the longest step is 44100 units (a host rate
+// of 1 Hz; lower rates count as 44100 Hz). A clock left there by a slower rate is capped at the next
+// processed sample.
+constexpr float kLargestClock = 32002.0f + 44100.0f;
 
 // One input's host: a fresh effect, the windows it was given, and the buffers of the current call.
 class FuzzSession {
@@ -183,12 +187,15 @@ private:
     case kPointerShortBuffer: {
       const int written = writtenSize(opcode);
       const int size = written > 0 ? written : (pointer == kPointerShortBuffer ? in.below(16) + 1 : 256);
-      buffer = filledBuffer(size);
+      buffer = filledBuffer(size, written > 0);
       ptr = buffer.get();
       break;
     }
-    case kPointerText:
+    case kPointerText: // where the request writes, the text lies in a buffer of the interface's size
       text = readText();
+      if (writtenSize(opcode) > 0) {
+        text.resize(std::size_t(writtenSize(opcode)));
+      }
       ptr = text.data();
       break;
     case kPointerParentWindow: // a window handle is only ever handed to the editor
@@ -211,10 +218,14 @@ private:
     }
   }
 
-  std::unique_ptr<char[]> filledBuffer(int size) {
+  // Filled with one byte; a buffer the effect may read as a text ends in a terminator.
+  std::unique_ptr<char[]> filledBuffer(int size, bool written) {
     auto buffer = std::make_unique<char[]>(std::size_t(size));
     const char fill = char(in.byte());
     std::fill_n(buffer.get(), size, fill);
+    if (!written) {
+      buffer[std::size_t(size) - 1] = 0;
+    }
     return buffer;
   }
 
@@ -343,6 +354,7 @@ private:
     float* outputs[1] = {output};
     float** inputList = layout == kBuffersNone ? nullptr : inputs;
     float** outputList = layout == kBuffersNone ? nullptr : outputs;
+    const float countBefore = effect->parameters.value[kBlockCount];
     block = {true, frames, -1};
     if (accumulating) {
       record->process(record, inputList, outputList, frames);
@@ -355,7 +367,7 @@ private:
         require(std::isfinite(output[i]), "a non-finite output sample from finite host buffers");
       }
     }
-    checkEngine(frames);
+    checkEngine(frames, countBefore);
   }
 
   void fillInput(float* samples, std::size_t length) {
@@ -413,10 +425,11 @@ private:
     }
   }
 
-  void checkEngine(VstInt32 frames) const {
+  // A block that ran counts at most its own samples; one that did not keeps the count it found.
+  void checkEngine(VstInt32 frames, float countBefore) const {
     const TriggerEngine& engine = effect->engine;
     require(std::isfinite(engine.sampleClock) && engine.sampleClock >= 0.0f &&
-                engine.sampleClock <= 32002.0f + engine.clockIncrement,
+                engine.sampleClock <= kLargestClock,
             "the clock left its range");
     require(std::isfinite(engine.envelope) && std::isfinite(engine.triggerLevel) &&
                 std::isfinite(engine.triggerMargin) && std::isfinite(engine.peakHold),
@@ -425,7 +438,9 @@ private:
                 engine.lastRawVelocity <= 127,
             "a velocity outside 0..127");
     const float counted = effect->parameters.value[kBlockCount];
-    require(counted >= 0.0f && counted <= float(std::max(frames, 0)), "more samples counted than given");
+    require(std::memcmp(&counted, &countBefore, sizeof counted) == 0 ||
+                (counted >= 0.0f && counted <= float(std::max(frames, 0))),
+            "more samples counted than given");
   }
 
   // The host closes the effect, now and then with its editor still open.
