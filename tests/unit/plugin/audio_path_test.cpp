@@ -8,9 +8,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "editor/trigger_editor.h"
+#include "platform/win32/native_test_hooks.h"
 #include "tests/unit/plugin/effect_fixture.h"
 
 namespace {
@@ -188,6 +192,169 @@ TEST(AudioPath, AllocatesNothingAndTakesNoLock) {
   EXPECT_GT(events.load(), 100);
   EXPECT_EQ(allocations.load(), 0);
   EXPECT_EQ(locks.load(), 0);
+}
+
+// Every state a host can bring the effect into, each from a fresh effect: the block calls alone are
+// counted, so that what the host and the editor do between them may allocate.
+enum class CallMode { kReplacing, kAccumulating, kAlternating };
+enum class Strokes { kEvery3000, kSparse, kWithNonNumbers };
+
+struct AudioPathState {
+  const char* name;
+  void (*setUp)(AEffect& record);
+  VstInt32 blockSize = 512;
+  CallMode mode = CallMode::kReplacing;
+  Strokes strokes = Strokes::kEvery3000;
+  bool notesExpected = true;
+  bool editorOpen = false;
+};
+
+void hostSets(AEffect& record, int index, float normalised) {
+  record.setParameter(&record, index, normalised);
+}
+
+void hostRate(AEffect& record, float rate) {
+  record.dispatcher(&record, effSetSampleRate, 0, 0, nullptr, rate);
+}
+
+const AudioPathState kAudioPathStates[] = {
+    {"start values", [](AEffect&) {}},
+    {"high-pass", [](AEffect& r) { hostSets(r, kFilterType, 0.0f); }},
+    {"low-pass", [](AEffect& r) { hostSets(r, kFilterType, 0.25f); }},
+    {"notch", [](AEffect& r) { hostSets(r, kFilterType, 0.75f); }},
+    {"no filter", [](AEffect& r) { hostSets(r, kFilterType, 1.0f); }},
+    {"filter type beyond the range", [](AEffect& r) { hostSets(r, kFilterType, 2.0f); }},
+    {"muted", [](AEffect& r) { hostSets(r, kMute, 1.0f); }, 512, CallMode::kReplacing, Strokes::kEvery3000,
+     false},
+    {"monitor conditioned", [](AEffect& r) { hostSets(r, kMonitorMute, 0.0f); }},
+    {"monitor raw",
+     [](AEffect& r) {
+       hostSets(r, kMonitorMute, 0.0f);
+       hostSets(r, kMonitorTrigger, 1.0f);
+     },
+     512, CallMode::kAccumulating},
+    {"accumulating", [](AEffect&) {}, 512, CallMode::kAccumulating},
+    {"alternating call modes", [](AEffect& r) { hostSets(r, kMonitorMute, 0.0f); }, 333,
+     CallMode::kAlternating},
+    {"notes at every block edge", [](AEffect&) {}, 1},
+    {"odd block length", [](AEffect&) {}, 7, CallMode::kAlternating},
+    {"long blocks", [](AEffect&) {}, 8192},
+    {"clock wrap in long silences", [](AEffect&) {}, 512, CallMode::kReplacing, Strokes::kSparse},
+    {"192 kHz", [](AEffect& r) { hostRate(r, 192000.0f); }, 512, CallMode::kReplacing, Strokes::kSparse},
+    {"32 kHz, the wrap mark stepped over", [](AEffect& r) { hostRate(r, 32000.0f); }, 512,
+     CallMode::kReplacing, Strokes::kSparse},
+    {"1 Hz", [](AEffect& r) { hostRate(r, 1.0f); }, 64, CallMode::kReplacing, Strokes::kEvery3000, false},
+    {"rates that are no rates", [](AEffect& r) { hostRate(r, std::numeric_limits<float>::quiet_NaN()); }},
+    {"non-finite and denormal samples", [](AEffect& r) { hostSets(r, kMonitorMute, 0.0f); }, 512,
+     CallMode::kReplacing, Strokes::kWithNonNumbers},
+    {"host zoom 0 and below",
+     [](AEffect& r) {
+       hostSets(r, kScopeZoom, 0.0f);
+       hostSets(r, kMaskTime, -1.0f);
+     }},
+    {"host values beyond every range",
+     [](AEffect& r) {
+       const float odd[] = {1e30f, -1e30f, 2.0f, -1.0f};
+       for (int index = 1; index < kParameterCount; ++index) {
+         if (index != kMute && index != kMonitorMute) {
+           hostSets(r, index, odd[index % 4]);
+         }
+       }
+     },
+     512, CallMode::kReplacing, Strokes::kEvery3000, false},
+    {"host values that are no numbers",
+     [](AEffect& r) {
+       for (int index = 0; index < kParameterCount; ++index) {
+         hostSets(r, index, std::numeric_limits<float>::quiet_NaN());
+       }
+     }},
+    {"peak scan 0", [](AEffect& r) { hostSets(r, kPeakScan, 0.0f); }},
+    {"another program, renamed",
+     [](AEffect& r) {
+       r.dispatcher(&r, effSetProgram, 0, 3, nullptr, 0.0f);
+       char name[] = "room mics";
+       r.dispatcher(&r, effSetProgramName, 0, 0, name, 0.0f);
+     }},
+    {"editor open, a knob held, the timer ticking between blocks", [](AEffect&) {}, 512, CallMode::kReplacing,
+     Strokes::kEvery3000, true, true},
+};
+
+std::vector<float> strokeInput(Strokes strokes) {
+  std::vector<float> input(1 << 17, 0.0f);
+  const std::size_t spacing = strokes == Strokes::kSparse ? 50000 : 3000;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const std::size_t into = i % spacing;
+    if (into < 40) {
+      input[i] = (i % 2 == 0 ? 0.9f : -0.9f) * (1.0f - float(into) / 40.0f);
+    }
+    if (strokes == Strokes::kWithNonNumbers && i % 97 == 0) {
+      const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+      input[i] = bad[(i / 97) % 4];
+    }
+  }
+  return input;
+}
+
+// The window the editor gets and a knob held in it, so that every tick edits through a drag.
+struct OpenEditorWindow {
+  explicit OpenEditorWindow(AEffect& r, TriggerEffect& effect) : record(r) {
+    record.dispatcher(&record, effEditOpen, 0, 0, parent, 0.0f);
+    window = effect.triggerEditor->childWindow;
+    SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(110, 120));
+  }
+  ~OpenEditorWindow() {
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(110, 120));
+    record.dispatcher(&record, effEditClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(parent);
+  }
+  void tick(int block) const {
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(90 + block % 30, 110 + block % 40));
+    nativeFireTimers(window);
+  }
+  AEffect& record;
+  HWND parent = nativeCreateParentWindow(kEditorWidth, kEditorHeight);
+  HWND window = nullptr;
+};
+
+TEST(AudioPath, AllocatesNothingAndTakesNoLockInAnyStateAHostCanReach) {
+  for (const AudioPathState& state : kAudioPathStates) {
+    SCOPED_TRACE(state.name);
+    auto effect = makeEffect(countingHost);
+    AEffect& record = *effect->getAeffect();
+    state.setUp(record);
+    record.dispatcher(&record, effMainsChanged, 0, 1, nullptr, 0.0f);
+    std::optional<OpenEditorWindow> editor;
+    if (state.editorOpen) {
+      editor.emplace(record, *effect);
+    }
+    std::vector<float> input = strokeInput(state.strokes);
+    std::vector<float> output(input.size(), 0.0f);
+    allocations = 0;
+    locks = 0;
+    events = 0;
+    int block = 0;
+    for (std::size_t offset = 0; offset + std::size_t(state.blockSize) <= input.size();
+         offset += std::size_t(state.blockSize), ++block) {
+      float* inputs[1] = {input.data() + offset};
+      float* outputs[1] = {output.data() + offset};
+      const bool accumulate =
+          state.mode == CallMode::kAccumulating || (state.mode == CallMode::kAlternating && block % 2 == 1);
+      counting = true;
+      (accumulate ? record.process : record.processReplacing)(&record, inputs, outputs, state.blockSize);
+      if (block % 50 == 0) {
+        (accumulate ? record.process : record.processReplacing)(&record, inputs, outputs, 0);
+        (accumulate ? record.process : record.processReplacing)(&record, inputs, outputs, -1);
+      }
+      counting = false;
+      if (editor) {
+        editor->tick(block);
+      }
+    }
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(locks.load(), 0);
+    EXPECT_EQ(events.load() > 0, state.notesExpected);
+  }
 }
 
 } // namespace
