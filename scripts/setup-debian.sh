@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the builds and tests need on Debian 12: compilers, the mingw-w64 cross
-# compilers, wine (32 and 64 bit), a virtual display, and the libraries of the tests and tools.
+# compilers, wine (32 and 64 bit), a virtual display, the libraries of the tests and tools, the MIDI
+# reader the tests check files with, the recorded drums of the main job and the onset detector the
+# render benchmark is measured against.
 # Run as root; non-interactive and safe to repeat: when everything is present it only checks.
 set -euo pipefail
 
@@ -10,6 +12,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb xauth
   libpng-dev libsndfile1-dev
+  python3-mido hydrogen-drumkits aubio-tools
 )
 
 installed() {
