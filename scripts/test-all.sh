@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds all four presets and runs every test: the Linux build, the same with address and
-# undefined-behaviour sanitizers, and both Windows DLLs with their test programs under wine.
+# undefined-behaviour sanitizers, and both Windows DLLs with their test programs under wine; and
+# runs the host-call fuzzer (the fuzz preset) for a minute.
 # Logs go to build/logs; the end of the output is a summary. Exits non-zero on any failure.
 set -euo pipefail
 script=$(readlink -f "$0")
@@ -91,7 +92,7 @@ run_step setup bash scripts/setup-debian.sh || {
   exit 1
 }
 
-for preset in "${native_presets[@]}" "${windows_presets[@]}"; do
+for preset in "${native_presets[@]}" "${windows_presets[@]}" fuzz; do
   configure_and_build "$preset" &
 done
 wait || true
@@ -99,6 +100,8 @@ wait || true
 for preset in "${native_presets[@]}"; do
   run_tests "$preset" &
 done
+# The host-call fuzzer for a minute from its committed seeds; a crash fails the step.
+step_passed "build fuzz" && run_step "fuzz 60 s" tests/fuzz/run_fuzzer.sh build/fuzz 60 &
 wait || true
 
 xvfb-run "${wine_display[@]}" bash "$script" --wine-tests || echo "the display session failed" >>"$logs/wine.log"
@@ -112,7 +115,7 @@ grep '|FAILED|' "$summary" | grep -v '^test ' | while IFS='|' read -r name _ _; 
   tail -n 60 "$logs/${name// /-}.log"
 done || true
 
-expected_steps=$((1 + 2 * 4 + 2 + 2 * 2))
+expected_steps=$((1 + 2 * 5 + 2 + 1 + 2 * 2))
 if [ "$(wc -l <"$summary")" -ne $expected_steps ]; then
   echo "FAILED: only $(wc -l <"$summary") of $expected_steps steps ran"
   print_summary || true
