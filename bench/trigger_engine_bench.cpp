@@ -4,10 +4,10 @@
 // the table at the end gives each case as a share of the floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,15 +99,24 @@ BENCHMARK(processReplacingThroughput)
     ->ArgNames({"rate", "block", "input"})
     ->ArgsProduct({{44100, 96000}, {32, 64, 256, 1024, 4096}, {kSilence, kStrokes, kNoise}});
 
-// The console report, then every case's throughput as a share of the floor kernel's.
+// The console report, then every case's throughput as a share of the floor kernel's. With
+// repetitions, the best of each case counts: on a shared machine the slower runs measure the others.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) {
-        throughput.emplace_back(run.benchmark_name() + " " + run.report_label, rate->second.value);
+      if (run.run_type != Run::RT_Iteration || rate == run.counters.end()) {
+        continue;
+      }
+      const std::string name = run.benchmark_name() + " " + run.report_label;
+      auto known =
+          std::find_if(throughput.begin(), throughput.end(), [&](const auto& t) { return t.first == name; });
+      if (known == throughput.end()) {
+        throughput.emplace_back(name, rate->second.value);
+      } else {
+        known->second = std::max(known->second, double(rate->second.value));
       }
     }
   }
