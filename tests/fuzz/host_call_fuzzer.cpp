@@ -144,12 +144,15 @@ private:
     case kCallWindowMessage:
       sendWindowMessage();
       break;
-    case kCallFireTimers:
-      for (int ticks = in.below(8) + 1; ticks > 0; --ticks) {
-        nativeFireTimers(targetWindow());
+    case kCallFireTimers: {
+      const int ticks = in.below(8) + 1;
+      const HWND window = targetWindow();
+      for (int tick = 0; tick < ticks; ++tick) {
+        nativeFireTimers(window);
       }
       checkEditor();
       break;
+    }
     case kCallDestroyParent:
       if (!parents.empty()) {
         DestroyWindow(parents[in.below(int(parents.size()))]);

@@ -64,6 +64,7 @@ public:
     }
     return *this;
   }
+  // A message to the editor's current window, the position given by its two coordinate selectors.
   Seed& message(WindowMessageKind kind, std::uint8_t x, std::uint8_t y) {
     call(kCallWindowMessage).put(1).put(kind);
     if (kind == kMessageTimer) {
@@ -71,6 +72,14 @@ public:
     }
     return put(1).put(x).put(y);
   }
+  // The same at a client pixel inside the window.
+  Seed& at(WindowMessageKind kind, int x, int y) {
+    return message(kind, std::uint8_t(x), std::uint8_t((y * kSaneCoordinateCodes + 191) / 192));
+  }
+  // Timer ticks of the editor's current window.
+  Seed& ticks(int count) { return call(kCallFireTimers).put(std::uint8_t(count - 1)).put(1); }
+  // A left click that also dismisses the title picture, so that the scope takes presses.
+  Seed& click(int x, int y) { return at(kMessageLeftDown, x, y).ticks(1).at(kMessageLeftUp, x, y); }
   Seed& openEditor() { return call(kCallOpenEditor).put(kParentFresh); }
 
   Seed& putAll(const std::uint8_t* data, std::size_t size) {
@@ -132,8 +141,7 @@ std::vector<NamedSeed> seeds() {
                                  .strokeBlock());
   add("parameters-huge",
       Seed().setParameter(3, 1e30f).setParameter(24, -1e30f).setParameter(1, 1e30f).switchOn().strokeBlock());
-  add("parameters-zoom-zero",
-      Seed().setParameter(20, 0.0f).switchOn().strokeBlock().openEditor().call(kCallFireTimers).put(2));
+  add("parameters-zoom-zero", Seed().setParameter(20, 0.0f).switchOn().strokeBlock().openEditor().ticks(3));
   add("parameters-out-of-range-index", Seed()
                                            .call(kCallSetParameter)
                                            .specialInteger(2)
@@ -221,8 +229,7 @@ std::vector<NamedSeed> seeds() {
   add("editor-open-close", Seed()
                                .openEditor()
                                .message(kMessagePaint, 0, 0)
-                               .call(kCallFireTimers)
-                               .put(3)
+                               .ticks(4)
                                .call(kCallCloseEditor)
                                .openEditor()
                                .call(kCallCloseEditor)
@@ -240,44 +247,36 @@ std::vector<NamedSeed> seeds() {
   add("editor-knob-drag", Seed()
                               .openEditor()
                               .message(kMessageLeftDown, 40, 140)
-                              .call(kCallFireTimers)
-                              .put(4)
+                              .ticks(5)
                               .message(kMessageMouseMove, 200, 60)
-                              .call(kCallFireTimers)
-                              .put(2)
+                              .ticks(3)
                               .message(kMessageLeftUp, 200, 60));
   add("editor-digit-hold", Seed()
                                .openEditor()
                                .message(kMessageRightDown, 30, 20)
-                               .call(kCallFireTimers)
-                               .put(7)
-                               .call(kCallFireTimers)
-                               .put(7)
+                               .ticks(8)
+                               .ticks(8)
                                .message(kMessageRightUp, 30, 20));
   add("editor-scope-drags", Seed()
                                 .openEditor()
                                 .message(kMessageLeftUp, 2, 2)
                                 .message(kMessageLeftDown, 120, 70)
-                                .call(kCallFireTimers)
-                                .put(1)
+                                .ticks(2)
                                 .message(kMessageLeftUp, 120, 70)
                                 .message(kMessageRightDown, 80, 70)
-                                .call(kCallFireTimers)
-                                .put(1)
+                                .ticks(2)
                                 .message(kMessageRightUp, 80, 70));
   add("editor-extreme-positions", Seed()
                                       .openEditor()
                                       .message(kMessageLeftDown, 255, 255)
                                       .message(kMessageMouseMove, 226, 236)
-                                      .call(kCallFireTimers)
-                                      .put(2)
+                                      .ticks(3)
                                       .message(kMessageLeftUp, 225, 225));
   add("editor-timer-while-playing", Seed()
                                         .switchOn()
                                         .openEditor()
                                         .strokeBlock()
-                                        .call(kCallFireTimers)
-                                        .put(0)
+                                        .ticks(1)
                                         .strokeBlock()
                                         .message(kMessageTimer, 9, 9)
                                         .message(kMessageOther, 0, 0));
@@ -286,9 +285,46 @@ std::vector<NamedSeed> seeds() {
                                      .call(kCallDestroyParent)
                                      .put(0)
                                      .message(kMessageMouseMove, 50, 50)
-                                     .call(kCallFireTimers)
-                                     .put(0)
+                                     .ticks(1)
                                      .call(kCallCloseEditor));
+  add("editor-toggles", Seed()
+                            .openEditor()
+                            .click(148, 20) // T: the trace off
+                            .click(156, 20) // C: the curve on
+                            .click(164, 20) // M: mute
+                            .click(68, 164) // monitor M
+                            .click(76, 164) // monitor S
+                            .click(84, 164) // monitor T
+                            .at(kMessageLeftDown, 100, 70)
+                            .ticks(3)
+                            .at(kMessageMouseMove, 20, 70)
+                            .ticks(2)
+                            .at(kMessageLeftUp, 20, 70));
+  add("editor-zoom-arrows", Seed()
+                                .openEditor()
+                                .click(2, 2)
+                                .at(kMessageLeftDown, 203, 43)
+                                .ticks(8)
+                                .ticks(8)
+                                .at(kMessageLeftUp, 203, 43)
+                                .at(kMessageLeftDown, 203, 59)
+                                .ticks(8)
+                                .ticks(8)
+                                .at(kMessageLeftUp, 203, 59)
+                                .at(kMessageRightDown, 203, 43)
+                                .ticks(1)
+                                .at(kMessageRightUp, 203, 43));
+  add("editor-filter-type-and-frequency", Seed()
+                                              .openEditor()
+                                              .at(kMessageRightDown, 196, 164)
+                                              .ticks(8)
+                                              .at(kMessageRightUp, 196, 164)
+                                              .at(kMessageLeftDown, 110, 164)
+                                              .ticks(8)
+                                              .ticks(8)
+                                              .at(kMessageLeftUp, 110, 164)
+                                              .at(kMessageMouseMove, 220, 12)
+                                              .at(kMessageMouseMove, 180, 16));
   add("editor-host-values", Seed()
                                 .openEditor()
                                 .setParameter(1, 1e30f)
@@ -296,8 +332,7 @@ std::vector<NamedSeed> seeds() {
                                 .setParameter(7, -1e30f)
                                 .message(kMessagePaint, 0, 0)
                                 .message(kMessageMouseMove, 40, 140)
-                                .call(kCallFireTimers)
-                                .put(1));
+                                .ticks(2));
   return all;
 }
 
