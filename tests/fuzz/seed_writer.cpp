@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::uint8_t kStrokeAt100 = 100;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDenormal = std::numeric_limits<float>::denorm_min();
+constexpr float kLargest = std::numeric_limits<float>::max();
 
 // Builds one input in the fuzzer's byte language.
 class Seed {
@@ -116,29 +121,23 @@ std::vector<NamedSeed> seeds() {
   add("block-zero-and-one", Seed().switchOn().block(0, 0, kInputSilence).block(0, 3, kInputStroke));
   add("block-long",
       Seed().switchOn().call(kCallBlock).put(0).specialInteger(6).put(kInputNoise).put(7).normalised(0.5f));
-  add("samples-nan", Seed().switchOn().block(0, 60, kInputConstant).special(kSpecialFloats[5]).strokeBlock());
-  add("samples-infinite",
-      Seed().switchOn().block(0, 60, kInputAlternating).special(kSpecialFloats[7]).strokeBlock());
+  add("samples-nan", Seed().switchOn().block(0, 60, kInputConstant).special(kNaN).strokeBlock());
+  add("samples-infinite", Seed().switchOn().block(0, 60, kInputAlternating).special(kInfinity).strokeBlock());
   add("samples-denormal",
-      Seed().switchOn().block(0, 60, kInputSprinkled).special(kSpecialFloats[13]).put(3).strokeBlock());
-  add("samples-huge",
-      Seed().switchOn().block(1, 60, kInputSprinkled).special(kSpecialFloats[11]).put(0).strokeBlock());
+      Seed().switchOn().block(0, 60, kInputSprinkled).special(kDenormal).put(3).strokeBlock());
+  add("samples-huge", Seed().switchOn().block(1, 60, kInputSprinkled).special(kLargest).put(0).strokeBlock());
   add("samples-raw-bits",
       Seed().switchOn().block(0, 8, kInputRawBits).put(0xFF).put(0xFF).put(0xC0).put(0x7F));
   add("rate-zero", Seed().call(kCallSampleRate).special(0.0f).switchOn().strokeBlock());
   add("rate-negative", Seed().call(kCallSampleRate).special(-44100.0f).switchOn().strokeBlock());
-  add("rate-nan", Seed().call(kCallSampleRate).special(kSpecialFloats[5]).switchOn().strokeBlock());
+  add("rate-nan", Seed().call(kCallSampleRate).special(kNaN).switchOn().strokeBlock());
   add("rate-huge", Seed().call(kCallSampleRate).special(1e9f).switchOn().strokeBlock());
   add("rate-192k", Seed().call(kCallSampleRate).special(192000.0f).switchOn().strokeBlock().strokeBlock());
   add("rate-32k", Seed().call(kCallSampleRate).special(32000.0f).switchOn().strokeBlock().strokeBlock());
   add("rate-1", Seed().call(kCallSampleRate).special(1.0f).switchOn().strokeBlock());
-  add("parameters-nan",
-      Seed().setParameter(9, kSpecialFloats[5]).setParameter(16, kSpecialFloats[5]).switchOn().strokeBlock());
-  add("parameters-infinite", Seed()
-                                 .setParameter(11, kSpecialFloats[7])
-                                 .setParameter(20, kSpecialFloats[8])
-                                 .switchOn()
-                                 .strokeBlock());
+  add("parameters-nan", Seed().setParameter(9, kNaN).setParameter(16, kNaN).switchOn().strokeBlock());
+  add("parameters-infinite",
+      Seed().setParameter(11, kInfinity).setParameter(20, -kInfinity).switchOn().strokeBlock());
   add("parameters-huge",
       Seed().setParameter(3, 1e30f).setParameter(24, -1e30f).setParameter(1, 1e30f).switchOn().strokeBlock());
   add("parameters-zoom-zero", Seed().setParameter(20, 0.0f).switchOn().strokeBlock().openEditor().ticks(3));
@@ -328,7 +327,7 @@ std::vector<NamedSeed> seeds() {
   add("editor-host-values", Seed()
                                 .openEditor()
                                 .setParameter(1, 1e30f)
-                                .setParameter(16, kSpecialFloats[5])
+                                .setParameter(16, kNaN)
                                 .setParameter(7, -1e30f)
                                 .message(kMessagePaint, 0, 0)
                                 .message(kMessageMouseMove, 40, 140)
