@@ -58,33 +58,54 @@ inline int rawVelocityOf(double scaledPeak) {
   return scaledPeak >= kLastRawVelocity ? kLastRawVelocity : static_cast<int>(scaledPeak);
 }
 
-// One block's run of the sample steps over a copy of the detector state.
-template <bool kAccumulate> class BlockRun {
+// What the clock decides for a processed sample, worked out once for a span of clock values
+// instead of at every sample: every decision compares the clock's whole part with a whole number,
+// so it holds until the clock reaches the next such number.
+struct ClockWindows {
+  float until = 0.0f;          // the decisions and the column hold while the clock is below this
+  float decisionsUntil = 0.0f; // the decisions alone hold while the clock is below this
+  bool inPeakScan = false;     // the detector reads the raw input
+  bool pastMask = false;       // the envelope candidate goes without the slope
+  bool canArm = false;         // past both the mask time and the peak scan
+  bool noteDue = false;        // the peak scan has run its length
+  int column = 0;              // the capture column, or one of the two codes below
+};
+
+constexpr int kNoColumn = -1;        // outside the capture arrays
+constexpr int kColumnPerSample = -2; // a zoom that is not a whole number: worked out at each sample
+constexpr double kLargestWholeZoom = 65536.0;
+constexpr double kFarClock = 16777216.0; // far beyond every clock, and still a whole float
+
+// One block's run of the sample steps over a copy of the detector state and of the filter, so
+// that the state stays in registers; the copies are stored back at the end of the block.
+// The block's filter type is a template argument, so that only the section it runs takes
+// registers in the sample loop.
+template <bool kAccumulate, int kFilterType> class BlockRun {
 public:
-  BlockRun(const DetectorState& start, float increment, TriggerFilter& trigger, const BlockSettings& read,
+  BlockRun(const DetectorState& start, float increment, const BlockSettings& read,
            const VelocityCurveTable& table, ScopeCapture& display, NoteOutput& output)
-      : state(start), clockIncrement(increment), filter(trigger), settings(read), curves(table),
-        capture(display), notes(output) {}
+      : state(start), clockIncrement(increment), settings(read), curves(table), capture(display),
+        notes(output), wholeZoom(isWholeZoom(read.scopeZoom)) {}
 
   // The general path: the pass-over test decides whether the sample goes through detection.
-  void sample(float input, float& out) {
+  template <typename Filter> void sample(Filter& filter, float input, float& out) {
     if (wholeClock(state.previousClock) == wholeClock(state.sampleClock)) {
       holdMonitor(out);
       advance();
       return;
     }
     const float x = enteringSample(input);
-    detect(x, runFilter(x), out);
+    detect(x, filter.run(x), out);
   }
-
-  double runFilter(float x) { return filter.run(x, settings.filterType); }
 
   // A processed sample from its input x (already entered) and its filter output.
   void detect(float x, double filtered, float& out) {
     state.previousClock = state.sampleClock;
-    wrapAndCap();
+    if (state.sampleClock >= windows.until) {
+      enterWindows();
+    }
     const float conditioned = condition(filtered);
-    const float detectorSample = wholeClock(state.sampleClock) < settings.peakScan ? x : conditioned;
+    const float detectorSample = windows.inPeakScan ? x : conditioned;
     state.polarityTracker.track(detectorSample);
     const float level = std::fabs(detectorSample);
     peakStep(level);
@@ -96,10 +117,74 @@ public:
     advance();
   }
 
+  // The block's end: the redraw request raised during the block, once.
+  void finish() {
+    if (redrawRequested) {
+      capture.scopeRedraw = kRedrawRequested;
+    }
+  }
+
   DetectorState state;
   float processedCount = 0.0f;
 
 private:
+  static bool isWholeZoom(double zoom) {
+    return zoom >= 1.0 && zoom <= kLargestWholeZoom && zoom == std::floor(zoom);
+  }
+
+  // The decisions for a clock, and the next whole clock value at which one of them, the wrap mark
+  // or the cap changes.
+  ClockWindows windowsAt(float clock) const {
+    const int whole = wholeClock(clock);
+    const double peakScan = settings.peakScan;
+    const double maskTime = settings.maskTime;
+    ClockWindows w;
+    w.inPeakScan = whole < settings.peakScan;
+    w.pastMask = whole > settings.maskTime;
+    w.canArm = w.pastMask && whole > settings.peakScan;
+    w.noteDue = whole >= settings.peakScan;
+    double until = kFarClock;
+    const auto limitTo = [&until, whole](double change) {
+      if (change > whole && change < until) {
+        until = change;
+      }
+    };
+    limitTo(peakScan);
+    limitTo(peakScan + 1.0);
+    limitTo(maskTime + 1.0);
+    limitTo(kWrapMark);
+    limitTo(kClockCap + 1.0);
+    w.decisionsUntil = float(until);
+    placeColumn(w, clock);
+    return w;
+  }
+
+  // With a whole zoom the column holds until the clock reaches the next multiple of the zoom.
+  void placeColumn(ClockWindows& w, float clock) const {
+    w.column = wholeZoom ? columnAt(clock) : kColumnPerSample;
+    w.until = w.decisionsUntil;
+    if (w.column >= 0) {
+      const double columnEnd = (w.column + 1.0) * settings.scopeZoom;
+      w.until = columnEnd < w.until ? float(columnEnd) : w.until;
+    }
+  }
+
+  // Columns outside the capture arrays (a host's zoom below 1) are not written.
+  int columnAt(float clock) const {
+    const double column = double(clock) / settings.scopeZoom;
+    return column > -1.0 && column < kCaptureColumns ? static_cast<int>(column) : kNoColumn;
+  }
+
+  // Mostly only the column's span has ended; the decisions, the wrap mark and the cap come less often.
+  [[gnu::noinline]] void enterWindows() {
+    if (state.sampleClock < windows.decisionsUntil) {
+      placeColumn(windows, state.sampleClock);
+      return;
+    }
+    wrapAndCap();
+    windows = windowsAt(state.sampleClock);
+  }
+
   void wrapAndCap() {
     const int clock = wholeClock(state.sampleClock);
     if (clock == kWrapMark) {
@@ -107,7 +192,7 @@ private:
     }
     if (clock > kClockCap) {
       state.sampleClock = state.previousClock = state.clockWrapValue;
-      capture.scopeRedraw = kRedrawRequested;
+      redrawRequested = true;
     }
   }
 
@@ -119,68 +204,62 @@ private:
 
   // Looks for the first sample after a local peak of the rectified detector signal.
   void peakStep(float level) {
-    if (level > state.previousLevel) {
-      state.rising = 1;
-    } else {
-      if (state.rising == 1) {
-        afterPeak(level);
-      }
-      state.rising = 0;
+    const std::int32_t rises = level > state.previousLevel ? 1 : 0;
+    if (state.rising > rises) {
+      afterPeak(level);
     }
+    state.rising = rises;
     state.previousLevel = level;
   }
 
   // The previous sample was a peak of height previousLevel; level is the post-peak level.
   void afterPeak(float level) {
-    if (state.peakHold < state.previousLevel) {
-      state.peakHold = state.previousLevel;
-    }
-    const int clock = wholeClock(state.sampleClock);
-    const double candidate = clock > settings.maskTime ? double(level) : double(level) + settings.slopeTerm;
+    state.peakHold = state.previousLevel > state.peakHold ? state.previousLevel : state.peakHold;
+    const double candidate = windows.pastMask ? double(level) : double(level) + settings.slopeTerm;
     const float e = envelopeValue((double(state.envelopeBack2) + double(state.envelopeBack1) + candidate) /
                                   settings.envelopeDivisor);
     state.envelope = e;
     state.triggerLevel = e;
     state.envelopeBack2 = state.envelopeBack1;
     state.envelopeBack1 = e;
-    if (armsHit(level, clock)) {
+    if (windows.canArm && armsHit(level)) {
       arm();
     }
-    const double distance = double(state.triggerLevel) - double(level);
-    if (distance < double(state.triggerMargin)) {
-      state.triggerMargin = float(distance);
-    }
+    // The float difference and minimum give the same as comparing the exact difference: rounding
+    // keeps the order with the float margin.
+    const float distance = state.triggerLevel - level;
+    state.triggerMargin = distance < state.triggerMargin ? distance : state.triggerMargin;
     state.lastPostPeakLevel = level;
   }
 
-  // Every comparison is strict; a hit needs some velocity.
-  bool armsHit(float level, int clock) const {
+  // Every comparison is strict; a hit needs some velocity. The clock's part is in canArm.
+  bool armsHit(float level) const {
     return state.lastPostPeakLevel<level&& double(level)> settings.thresholdLevel &&
-           clock > settings.maskTime && clock > settings.peakScan && level > state.triggerLevel &&
-           settings.velocityScale * double(state.peakHold) >= 1.0;
+           level > state.triggerLevel && settings.velocityScale * double(state.peakHold) >= 1.0;
   }
 
-  void arm() {
+  [[gnu::noinline]] void arm() {
     state.peakHold = 0.0f;
     state.sampleClock = 0.0f;
     state.previousClock = kArmedPreviousClock;
     state.noteSent = 0;
     state.envelope = state.envelopeBack1 = state.envelopeBack2 = settings.slopeLevel;
-    capture.scopeRedraw = kRedrawRequested;
+    redrawRequested = true;
+    windows = windowsAt(state.sampleClock);
   }
 
   void noteStep() {
-    if (!settings.mute && wholeClock(state.sampleClock) >= settings.peakScan && state.noteSent == 0) {
+    if (state.noteSent == 0 && windows.noteDue && !settings.mute) {
       sendNote();
     }
   }
 
-  void sendNote() {
+  [[gnu::noinline]] void sendNote() {
     state.noteSent = 1;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
     state.lastRawVelocity = raw;
     state.lastVelocity = curves[settings.curve][raw];
-    capture.scopeRedraw = kRedrawRequested;
+    redrawRequested = true;
     capture.scopeMode = kScopeModeScope;
     state.hitIndicators[0] = state.polarityTracker.trackerResult;
     state.polarityTracker.trackerMax = 0.0f;
@@ -195,24 +274,20 @@ private:
                                                              : std::int32_t(frames);
   }
 
-  // Columns outside the capture arrays (a host's zoom below 1) are not written.
   void captureColumn(float level) {
-    const double column = double(state.sampleClock) / settings.scopeZoom;
-    if (column > -1.0 && column < kCaptureColumns) {
-      const int c = static_cast<int>(column);
-      capture.levelTrace[c] = level;
-      capture.envelopeTrace[c] = state.envelope;
+    const int column = windows.column == kColumnPerSample ? columnAt(state.sampleClock) : windows.column;
+    if (column >= 0) {
+      capture.levelTrace[column] = level;
+      capture.envelopeTrace[column] = state.envelope;
     }
   }
 
+  // The float sum is the double sum rounded to float: double holds both addends' sum closely
+  // enough that the one rounding decides.
   void relaxMargin() {
-    const float relaxed = float(double(state.triggerMargin) + double(kMarginRelaxation));
-    if (relaxed > 1.0f) {
-      state.triggerMargin = 1.0f;
-    } else {
-      state.triggerMargin = relaxed;
-      capture.scopeRedraw = kRedrawRequested;
-    }
+    const float relaxed = state.triggerMargin + kMarginRelaxation;
+    redrawRequested |= !(relaxed > 1.0f);
+    state.triggerMargin = relaxed > 1.0f ? 1.0f : relaxed;
   }
 
   void writeMonitor(float& out, float x, float conditioned) {
@@ -260,11 +335,25 @@ private:
   }
 
   const float clockIncrement;
-  TriggerFilter& filter;
-  const BlockSettings& settings;
+  const BlockSettings settings; // a copy: the block's stores cannot reach it
   const VelocityCurveTable& curves;
   ScopeCapture& capture;
   NoteOutput& notes;
+  const bool wholeZoom;
+  ClockWindows windows; // until 0: the first processed sample works them out
+  bool redrawRequested = false;
+};
+
+// The block's copy of the filter sections, small enough for the compiler to keep in registers.
+template <int kFilterType> class BlockFilter {
+public:
+  explicit BlockFilter(const TriggerFilter& filter) : pass(filter.passSection), notch(filter.notchSection) {}
+  double run(float x) { return runSection(kFilterType, pass, notch, x); }
+  void giveBack(TriggerFilter& filter) const { filter.takeHistory(pass, notch, kFilterType); }
+
+private:
+  PassSection pass;
+  NotchSection notch;
 };
 
 // At 44100 Hz and below every sample after the first is a processed one: the clock moves on by at
@@ -273,11 +362,14 @@ bool everySampleProcessed(float clockIncrement) {
   return clockIncrement >= 1.0f && clockIncrement < 1000.0f;
 }
 
-template <bool kAccumulate>
+template <bool kAccumulate, int kFilterType>
 [[gnu::flatten]] float runSamples(DetectorState& state, float clockIncrement, TriggerFilter& filter,
                                   const BlockSettings& settings, const VelocityCurveTable& curves,
                                   ScopeCapture& capture, NoteOutput& notes, const BlockBuffers& buffers) {
-  BlockRun<kAccumulate> run(state, clockIncrement, filter, settings, curves, capture, notes);
+  // The filter's copy is apart from the detector's, so that its history can stay in registers
+  // whatever the detector keeps in memory.
+  BlockFilter<kFilterType> blockFilter(filter);
+  BlockRun<kAccumulate, kFilterType> run(state, clockIncrement, settings, curves, capture, notes);
   const float* input = buffers.input;
   float* output = buffers.output;
   const std::int32_t frames = buffers.frames;
@@ -285,12 +377,12 @@ template <bool kAccumulate>
     // The filter runs one sample ahead of the detector, so that its recursion overlaps with the
     // detection of the sample before instead of waiting for it. The first sample can still be
     // passed over (a restart may have set the clock back), so it takes the general path.
-    run.sample(input[0], output[0]);
+    run.sample(blockFilter, input[0], output[0]);
     float x = enteringSample(input[1]);
-    double filtered = run.runFilter(x);
+    double filtered = blockFilter.run(x);
     for (std::int32_t i = 1; i < frames - 1; ++i) {
       const float nextX = enteringSample(input[i + 1]);
-      const double nextFiltered = run.runFilter(nextX);
+      const double nextFiltered = blockFilter.run(nextX);
       run.detect(x, filtered, output[i]);
       x = nextX;
       filtered = nextFiltered;
@@ -298,11 +390,34 @@ template <bool kAccumulate>
     run.detect(x, filtered, output[frames - 1]);
   } else {
     for (std::int32_t i = 0; i < frames; ++i) {
-      run.sample(input[i], output[i]);
+      run.sample(blockFilter, input[i], output[i]);
     }
   }
+  run.finish();
   state = run.state;
+  blockFilter.giveBack(filter);
   return run.processedCount;
+}
+
+template <bool kAccumulate>
+float runSamplesOfType(DetectorState& state, float clockIncrement, TriggerFilter& filter,
+                       const BlockSettings& settings, const VelocityCurveTable& curves, ScopeCapture& capture,
+                       NoteOutput& notes, const BlockBuffers& buffers) {
+  switch (settings.filterType) {
+  case kFilterHighPass:
+  case kFilterLowPass:
+    return runSamples<kAccumulate, kFilterHighPass>(state, clockIncrement, filter, settings, curves, capture,
+                                                    notes, buffers);
+  case kFilterBandPass:
+    return runSamples<kAccumulate, kFilterBandPass>(state, clockIncrement, filter, settings, curves, capture,
+                                                    notes, buffers);
+  case kFilterNotch:
+    return runSamples<kAccumulate, kFilterNotch>(state, clockIncrement, filter, settings, curves, capture,
+                                                 notes, buffers);
+  default:
+    return runSamples<kAccumulate, kFilterOff>(state, clockIncrement, filter, settings, curves, capture,
+                                               notes, buffers);
+  }
 }
 
 float boundedClock(float clock) {
@@ -342,6 +457,23 @@ void TriggerEngine::restartDetection(float clock) {
   restartRequests.fetch_add(1, std::memory_order_release);
 }
 
+void TriggerEngine::designFilter(float frequency, float resonance, float resonanceMaximum, float type,
+                                 bool typeChanged) {
+  if (filter.design(frequency, resonance, resonanceMaximum, type, typeChanged)) {
+    passHistoryClears.fetch_add(1, std::memory_order_release);
+  }
+}
+
+// Before a block and after it: a clear counted since the last look may have come in after the
+// block took its copy of the history, or even after it gave the copy back, so it is applied (again).
+void TriggerEngine::applyPassHistoryClears() {
+  const std::uint32_t clears = passHistoryClears.load(std::memory_order_acquire);
+  if (clears != passHistoryClearsApplied) {
+    passHistoryClearsApplied = clears;
+    filter.clearPassHistory();
+  }
+}
+
 void TriggerEngine::applyRequestedRestart() {
   const std::uint32_t requests = restartRequests.load(std::memory_order_acquire);
   if (requests != restartsApplied) {
@@ -371,10 +503,12 @@ float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable&
   applyRequestedRestart();
   const BlockSettings& blockSettings = settingsFor(parameters);
   DetectorState& state = *this;
-  if (buffers.accumulate) {
-    return runSamples<true>(state, clockIncrement, filter, blockSettings, velocityCurves, capture, notes,
-                            buffers);
-  }
-  return runSamples<false>(state, clockIncrement, filter, blockSettings, velocityCurves, capture, notes,
-                           buffers);
+  applyPassHistoryClears();
+  const float processedCount = buffers.accumulate
+                                   ? runSamplesOfType<true>(state, clockIncrement, filter, blockSettings,
+                                                            velocityCurves, capture, notes, buffers)
+                                   : runSamplesOfType<false>(state, clockIncrement, filter, blockSettings,
+                                                             velocityCurves, capture, notes, buffers);
+  applyPassHistoryClears();
+  return processedCount;
 }

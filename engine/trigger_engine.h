@@ -73,6 +73,10 @@ struct TriggerEngine : DetectorState {
   // A stepping edit's restart: the clock at the given value (kept within the clock's range), the
   // envelope empty. Takes effect at once, and again at the next block if one is running meanwhile.
   void restartDetection(float clock);
+  // The filter's design, from whichever thread edits. A clear of the pass section's history is
+  // counted, so that a block running meanwhile on its own copy of the history does not give the
+  // old history back over it.
+  void designFilter(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
   // One block call; returns how many samples went through detection.
   float runBlock(const BlockBuffers& buffers, const ParameterTable& parameters, ScopeCapture& capture,
                  NoteOutput& notes);
@@ -85,11 +89,14 @@ struct TriggerEngine : DetectorState {
 
 private:
   void applyRequestedRestart();
+  void applyPassHistoryClears();
   const BlockSettings& settingsFor(const ParameterTable& parameters);
 
   std::atomic<std::uint32_t> restartRequests{0};
   std::atomic<float> requestedRestartClock{0.0f};
   std::uint32_t restartsApplied = 0; // audio thread only
+  std::atomic<std::uint32_t> passHistoryClears{0};
+  std::uint32_t passHistoryClearsApplied = 0; // audio thread only
   // The settings of the last block and the values they were read from (audio thread only).
   BlockSettings settings{};
   float settingsValues[kParameterCount]{};

@@ -71,9 +71,10 @@ template <typename Section> void clearHistory(Section& s) {
   s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
 }
 
+
 } // namespace
 
-void TriggerFilter::design(float frequency, float resonance, float resonanceMaximum, float type,
+bool TriggerFilter::design(float frequency, float resonance, float resonanceMaximum, float type,
                            bool typeChanged) {
   if (type == 1.0f) {
     designPassSection(passSection, 1.0 / deterministicTan(frequency * kHalfAnglePerHertz), true);
@@ -82,9 +83,11 @@ void TriggerFilter::design(float frequency, float resonance, float resonanceMaxi
   } else if (type >= 2.0f && type <= 3.0f) {
     designNotchSection(notchSection, frequency, resonance, resonanceMaximum);
     if (typeChanged) {
-      clearHistory(passSection);
+      clearPassHistory();
+      return true;
     }
   }
+  return false;
 }
 
 void TriggerFilter::clearNonFiniteHistory() {
@@ -94,4 +97,8 @@ void TriggerFilter::clearNonFiniteHistory() {
   if (!historyIsFinite(notchSection)) {
     clearHistory(notchSection);
   }
+}
+
+void TriggerFilter::clearPassHistory() {
+  clearHistory(passSection);
 }

@@ -10,67 +10,94 @@ enum FilterType : int {
   kFilterOff = 4,
 };
 
+// Keeps the recursions out of subnormal numbers.
+inline constexpr double kDenormalGuard = 1e-25;
+
 struct PassSection {
   float c0 = 0, c1 = 0, c2 = 0, d1 = 0, d2 = 0;
   float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+  double run(float x) {
+    const double y = double(c1) * x1 + double(c2) * x2 + double(c0) * x - double(d1) * y1 - double(d2) * y2 +
+                     kDenormalGuard;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = float(y);
+    return y;
+  }
 };
 
 struct NotchSection {
   float b0 = 0, b1 = 0, a1 = 0, a2 = 0;
   float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+  // The notch output limited to -1..+1; the history keeps the full value.
+  double run(float x) {
+    const double y =
+        double(b0) * (double(x) + x2) + double(b1) * x1 - double(a1) * y1 - double(a2) * y2 + kDenormalGuard;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = float(y);
+    return y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+  }
 };
+
+// One sample through the section the type selects; the result is not rounded to float. Any type
+// outside 0..3 returns x and leaves both histories alone. Defined here so that the block loop can
+// inline it: as a call, with the state's trip through memory, it costs about twice as much.
+inline double runSection(int type, PassSection& pass, NotchSection& notch, float x) {
+  switch (type) {
+  case kFilterHighPass:
+  case kFilterLowPass:
+    return pass.run(x);
+  case kFilterBandPass:
+    return x - notch.run(x) + kDenormalGuard;
+  case kFilterNotch:
+    return notch.run(x);
+  default:
+    return x;
+  }
+}
+
+template <typename Section> void copyHistory(Section& to, const Section& from) {
+  to.x1 = from.x1;
+  to.x2 = from.x2;
+  to.y1 = from.y1;
+  to.y2 = from.y2;
+}
 
 struct TriggerFilter {
   PassSection passSection;
   NotchSection notchSection;
 
   // New coefficients for the section the type selects. typeChanged clears the pass section's
-  // history when the band-pass or notch is chosen. resonanceMaximum is the resonance range's top.
-  void design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  // history when the band-pass or notch is chosen; returns whether it did. resonanceMaximum is the
+  // resonance range's top.
+  bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
 
-  // One sample through the section the type selects; the result is not rounded to float. Any type
-  // outside 0..3 returns x and leaves both histories alone. Defined here so that the block loop can
-  // inline it: as a call, with the state's trip through memory, it costs about twice as much.
-  double run(float x, int type) {
-    switch (type) {
-    case kFilterHighPass:
-    case kFilterLowPass:
-      return runPassSection(x);
-    case kFilterBandPass:
-      return x - runNotchSection(x) + kDenormalGuard;
-    case kFilterNotch:
-      return runNotchSection(x);
-    default:
-      return x;
-    }
-  }
+  double run(float x, int type) { return runSection(type, passSection, notchSection, x); }
 
   // Clears a section whose history a non-finite value has reached, so the filter recovers.
   void clearNonFiniteHistory();
 
-private:
-  static constexpr double kDenormalGuard = 1e-25; // keeps the recursions out of subnormal numbers
-
-  double runPassSection(float x) {
-    PassSection& s = passSection;
-    const double y = double(s.c1) * s.x1 + double(s.c2) * s.x2 + double(s.c0) * x - double(s.d1) * s.y1 -
-                     double(s.d2) * s.y2 + kDenormalGuard;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = float(y);
-    return y;
+  // A block runs the filter on a copy of the sections, its state in registers, and gives the
+  // history of the section it ran back at its end. Defined here, so that the copy's address does
+  // not leave the block loop and the copy can stay in registers.
+  void takeHistory(const PassSection& pass, const NotchSection& notch, int type) {
+    switch (type) {
+    case kFilterHighPass:
+    case kFilterLowPass:
+      copyHistory(passSection, pass);
+      return;
+    case kFilterBandPass:
+    case kFilterNotch:
+      copyHistory(notchSection, notch);
+      return;
+    default:
+      return;
+    }
   }
-
-  // The notch output limited to -1..+1; the history keeps the full value.
-  double runNotchSection(float x) {
-    NotchSection& s = notchSection;
-    const double y = double(s.b0) * (double(x) + s.x2) + double(s.b1) * s.x1 - double(s.a1) * s.y1 -
-                     double(s.a2) * s.y2 + kDenormalGuard;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = float(y);
-    return y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-  }
+  void clearPassHistory();
 };

@@ -117,6 +117,6 @@ void TriggerEffect::designFilter(int editedIndex, EditMode mode) {
   if (mode != kEditQuiet) {
     setParameter(kFilterMarker, parameters.value[kFilterMarker] / parameters.maximum[kFilterMarker]);
   }
-  engine.filter.design(frequency, usableValue(parameters, kResonance), parameters.maximum[kResonance],
-                       usableValue(parameters, kFilterType), editedIndex == kFilterType);
+  engine.designFilter(frequency, usableValue(parameters, kResonance), parameters.maximum[kResonance],
+                      usableValue(parameters, kFilterType), editedIndex == kFilterType);
 }

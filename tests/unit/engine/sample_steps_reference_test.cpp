@@ -246,7 +246,7 @@ void randomDesign(std::mt19937& random, ParameterTable& p, TriggerEngine& engine
   p.value[kFilterType] = type;
   p.value[kFilterFreq] = float(20 + random() % 19980);
   p.value[kResonance] = float(1 + random() % 924);
-  engine.filter.design(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
+  engine.designFilter(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
   reference.design(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
 }
 
