@@ -71,7 +71,6 @@ template <typename Section> void clearHistory(Section& s) {
   s.x1 = s.x2 = s.y1 = s.y2 = 0.0f;
 }
 
-
 } // namespace
 
 bool TriggerFilter::design(float frequency, float resonance, float resonanceMaximum, float type,
