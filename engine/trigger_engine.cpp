@@ -286,8 +286,14 @@ private:
   // enough that the one rounding decides.
   void relaxMargin() {
     const float relaxed = state.triggerMargin + kMarginRelaxation;
-    redrawRequested |= !(relaxed > 1.0f);
-    state.triggerMargin = relaxed > 1.0f ? 1.0f : relaxed;
+    if (relaxed > 1.0f) {
+      state.triggerMargin = 1.0f;
+    } else {
+      // A plain store on a branch that changes seldom: or-ing into the flag would chain every
+      // sample to the one before through memory.
+      state.triggerMargin = relaxed;
+      redrawRequested = true;
+    }
   }
 
   void writeMonitor(float& out, float x, float conditioned) {
