@@ -2,6 +2,8 @@
 
 #include "engine/deterministic_math.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr double kOneOver1100 = 1.0 / 1100.0; // the double nearest 1/1100
@@ -19,11 +21,9 @@ std::int32_t baseVelocity(int c, int d) {
   return velocity < 1 ? 1 : (velocity > kMaximumVelocity ? kMaximumVelocity : velocity);
 }
 
-} // namespace
-
 // Curves 0..96 read the base function directly, from the most convex one down to one close to a
 // straight line; curves 97..192 are their point reflections, the most concave last.
-void buildVelocityCurves(VelocityCurveTable& velocityCurves) {
+void computeCurves(VelocityCurveTable& velocityCurves) {
   for (int curve = 0; curve <= kMirroredCurve; ++curve) {
     for (int v = 0; v < kCurveLength; ++v) {
       velocityCurves[curve][v] = baseVelocity(128 - curve, v + 1);
@@ -34,4 +34,18 @@ void buildVelocityCurves(VelocityCurveTable& velocityCurves) {
       velocityCurves[curve][v] = 128 - velocityCurves[kCurveCount - curve][kCurveLength - 1 - v];
     }
   }
+}
+
+struct ComputedCurves {
+  VelocityCurveTable table;
+  ComputedCurves() { computeCurves(table); }
+};
+
+} // namespace
+
+// The 12,416 power evaluations give the same table for every effect, so a process works them out
+// once, when its first effect is built, and every effect takes a copy.
+void buildVelocityCurves(VelocityCurveTable& velocityCurves) {
+  static const ComputedCurves computed;
+  std::memcpy(velocityCurves, computed.table, sizeof(VelocityCurveTable));
 }
