@@ -76,11 +76,9 @@ constexpr int kColumnPerSample = -2; // a zoom that is not a whole number: worke
 constexpr double kLargestWholeZoom = 65536.0;
 constexpr double kFarClock = 16777216.0; // far beyond every clock, and still a whole float
 
-// One block's run of the sample steps over a copy of the detector state and of the filter, so
-// that the state stays in registers; the copies are stored back at the end of the block.
-// The block's filter type is a template argument, so that only the section it runs takes
-// registers in the sample loop.
-template <bool kAccumulate, int kFilterType> class BlockRun {
+// One block's run of the sample steps over a copy of the detector state, stored back at the end
+// of the block. The filter is the caller's, so that its copy can stay apart in registers.
+template <bool kAccumulate> class BlockRun {
 public:
   BlockRun(const DetectorState& start, float increment, const BlockSettings& read,
            const VelocityCurveTable& table, ScopeCapture& display, NoteOutput& output)
@@ -176,7 +174,7 @@ private:
   }
 
   // Mostly only the column's span has ended; the decisions, the wrap mark and the cap come less often.
-  [[gnu::noinline]] void enterWindows() {
+  void enterWindows() {
     if (state.sampleClock < windows.decisionsUntil) {
       placeColumn(windows, state.sampleClock);
       return;
@@ -238,7 +236,7 @@ private:
            level > state.triggerLevel && settings.velocityScale * double(state.peakHold) >= 1.0;
   }
 
-  [[gnu::noinline]] void arm() {
+  void arm() {
     state.peakHold = 0.0f;
     state.sampleClock = 0.0f;
     state.previousClock = kArmedPreviousClock;
@@ -254,7 +252,7 @@ private:
     }
   }
 
-  [[gnu::noinline]] void sendNote() {
+  void sendNote() {
     state.noteSent = 1;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
     state.lastRawVelocity = raw;
@@ -351,6 +349,8 @@ private:
 };
 
 // The block's copy of the filter sections, small enough for the compiler to keep in registers.
+// The block's filter type is a template argument, so that only the section it runs takes
+// registers in the sample loop.
 template <int kFilterType> class BlockFilter {
 public:
   explicit BlockFilter(const TriggerFilter& filter) : pass(filter.passSection), notch(filter.notchSection) {}
@@ -375,7 +375,7 @@ template <bool kAccumulate, int kFilterType>
   // The filter's copy is apart from the detector's, so that its history can stay in registers
   // whatever the detector keeps in memory.
   BlockFilter<kFilterType> blockFilter(filter);
-  BlockRun<kAccumulate, kFilterType> run(state, clockIncrement, settings, curves, capture, notes);
+  BlockRun<kAccumulate> run(state, clockIncrement, settings, curves, capture, notes);
   const float* input = buffers.input;
   float* output = buffers.output;
   const std::int32_t frames = buffers.frames;
