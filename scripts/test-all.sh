@@ -45,11 +45,17 @@ wine_tests() {
   local preset
   for preset in "${windows_presets[@]}"; do
     if step_passed "build $preset"; then
-      (run_step "wine prefix $preset" cmake/wine-run.sh "$PWD/build/$preset/wineprefix" wineboot --init &&
-        run_tests "$preset") &
+      run_step "wine prefix $preset" cmake/wine-run.sh "$PWD/build/$preset/wineprefix" wineboot --init &
     fi
   done
   wait || true
+  # One build's tests at a time: the editor pictures come from a real timer on a real display, and
+  # a second wine session competing for both can delay a tick past what a scene expects.
+  for preset in "${windows_presets[@]}"; do
+    if step_passed "wine prefix $preset"; then
+      run_tests "$preset" || true
+    fi
+  done
   for preset in "${windows_presets[@]}"; do
     WINEPREFIX=$PWD/build/$preset/wineprefix wineserver -w || true
   done
