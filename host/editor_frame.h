@@ -44,5 +44,8 @@ public:
   EditorPicture editorPicture() const;
 
 private:
+  // One mouse message to the editor's window, the pointer at (x, y) in its client pixels.
+  void sendMouse(unsigned message, int x, int y);
+
   void* frame = nullptr;
 };

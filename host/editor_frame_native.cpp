@@ -12,10 +12,6 @@ HWND asWindow(void* window) {
   return static_cast<HWND>(window);
 }
 
-void sendMouse(void* window, UINT message, int x, int y) {
-  SendMessageA(asWindow(window), message, 0, MAKELPARAM(x, y));
-}
-
 } // namespace
 
 EditorFrame::EditorFrame(int width, int height) : frame(nativeCreateParentWindow(width, height)) {}
@@ -40,14 +36,8 @@ void EditorFrame::runTicks(int ticks) {
   }
 }
 
-void EditorFrame::mouseMove(int x, int y) {
-  sendMouse(editorWindow(), WM_MOUSEMOVE, x, y);
-}
-void EditorFrame::leftPress(int x, int y) {
-  sendMouse(editorWindow(), WM_LBUTTONDOWN, x, y);
-}
-void EditorFrame::leftRelease(int x, int y) {
-  sendMouse(editorWindow(), WM_LBUTTONUP, x, y);
+void EditorFrame::sendMouse(unsigned message, int x, int y) {
+  SendMessageA(asWindow(editorWindow()), message, 0, MAKELPARAM(x, y));
 }
 
 EditorPicture EditorFrame::editorPicture() const {

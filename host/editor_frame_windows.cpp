@@ -41,15 +41,6 @@ bool deliverOneTick(HWND window) {
   return false;
 }
 
-// The system's own pointer goes there too, so that a mouse move the system makes up (when windows
-// come and go) finds the pointer where the scene put it.
-void sendMouse(void* window, UINT message, int x, int y) {
-  POINT screen{x, y};
-  ClientToScreen(asWindow(window), &screen);
-  SetCursorPos(screen.x, screen.y);
-  SendMessageA(asWindow(window), message, 0, MAKELPARAM(x, y));
-}
-
 } // namespace
 
 EditorFrame::EditorFrame(int width, int height) {
@@ -77,14 +68,14 @@ void EditorFrame::runTicks(int ticks) {
   }
 }
 
-void EditorFrame::mouseMove(int x, int y) {
-  sendMouse(editorWindow(), WM_MOUSEMOVE, x, y);
-}
-void EditorFrame::leftPress(int x, int y) {
-  sendMouse(editorWindow(), WM_LBUTTONDOWN, x, y);
-}
-void EditorFrame::leftRelease(int x, int y) {
-  sendMouse(editorWindow(), WM_LBUTTONUP, x, y);
+// The system's own pointer goes there too, so that a mouse move the system makes up (when windows
+// come and go) finds the pointer where the scene put it.
+void EditorFrame::sendMouse(unsigned message, int x, int y) {
+  HWND editor = asWindow(editorWindow());
+  POINT screen{x, y};
+  ClientToScreen(editor, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageA(editor, message, 0, MAKELPARAM(x, y));
 }
 
 EditorPicture EditorFrame::editorPicture() const {
