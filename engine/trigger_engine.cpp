@@ -493,6 +493,9 @@ void TriggerEngine::applyRequestedRestart() {
 // from. The values are copied before they are read: a change in between makes the next block read
 // them once more, so no change is lost.
 const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters) {
+  // The block count is this routine's own result, which no setting is read from; a count that
+  // differs from block to block (any rate above 44100 Hz) must not make every block read again.
+  settingsValues[kBlockCount] = parameters.value[kBlockCount];
   if (std::memcmp(settingsValues, parameters.value, sizeof settingsValues) != 0 ||
       settingsRateRatio != rateRatio) {
     std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
