@@ -67,17 +67,49 @@ struct ClockWindows {
   bool inPeakScan = false;     // the detector reads the raw input
   bool pastMask = false;       // the envelope candidate goes without the slope
   bool canArm = false;         // past both the mask time and the peak scan
-  bool noteDue = false;        // the peak scan has run its length
-  int column = 0;              // the capture column, or one of the two codes below
+  bool noteDue = false;        // the peak scan has run its length and notes are not muted
 };
 
-constexpr int kNoColumn = -1;        // outside the capture arrays
-constexpr int kColumnPerSample = -2; // a zoom that is not a whole number: worked out at each sample
+constexpr int kNoColumn = -1; // outside the capture arrays
 constexpr double kLargestWholeZoom = 65536.0;
 constexpr double kFarClock = 16777216.0; // far beyond every clock, and still a whole float
 
-// One block's run of the sample steps over a copy of the detector state, stored back at the end
-// of the block. The filter is the caller's, so that its copy can stay apart in registers.
+// The fields that every processed sample reads and writes, as locals of the block loop whose
+// address never leaves it, so that the compiler can hold them in registers. The fields that only a
+// peak or a hit touch stay in the block's copy of the state, in memory: there are too few registers
+// for all of them beside the filter's. The rare steps take the locals by value and give them back.
+struct SampleFields {
+  float sampleClock;
+  float previousClock;
+  float previousLevel;
+  std::int32_t rising;
+  float triggerMargin;
+  float trackerMax;
+  std::int32_t noteSent;
+  std::int32_t sampleIndex;
+  float processedCount = 0.0f;
+  bool redrawRequested = false;
+};
+
+SampleFields sampleFieldsOf(const DetectorState& s) {
+  return {s.sampleClock, s.previousClock,      s.previousLevel,
+          s.rising,      s.triggerMargin,      s.polarityTracker.trackerMax,
+          s.noteSent,    s.sampleIndex};
+}
+
+void storeSampleFields(DetectorState& s, const SampleFields& f) {
+  s.sampleClock = f.sampleClock;
+  s.previousClock = f.previousClock;
+  s.previousLevel = f.previousLevel;
+  s.rising = f.rising;
+  s.triggerMargin = f.triggerMargin;
+  s.polarityTracker.trackerMax = f.trackerMax;
+  s.noteSent = f.noteSent;
+  s.sampleIndex = f.sampleIndex;
+}
+
+// One block's run of the sample steps over a copy of the detector state, given back at the end of
+// the block. The filter is the caller's, so that its copy can stay apart in registers.
 template <bool kAccumulate> class BlockRun {
 public:
   BlockRun(const DetectorState& start, float increment, const BlockSettings& read,
@@ -86,44 +118,50 @@ public:
         notes(output), wholeZoom(isWholeZoom(read.scopeZoom)) {}
 
   // The general path: the pass-over test decides whether the sample goes through detection.
-  template <typename Filter> void sample(Filter& filter, float input, float& out) {
-    if (wholeClock(state.previousClock) == wholeClock(state.sampleClock)) {
+  template <typename Filter> void sample(SampleFields& f, Filter& filter, float input, float& out) {
+    if (wholeClock(f.previousClock) == wholeClock(f.sampleClock)) {
       holdMonitor(out);
-      advance();
+      advance(f);
       return;
     }
     const float x = enteringSample(input);
-    detect(x, filter.run(x), out);
+    detect(f, x, filter.run(x), out);
   }
 
   // A processed sample from its input x (already entered) and its filter output.
-  void detect(float x, double filtered, float& out) {
-    state.previousClock = state.sampleClock;
-    if (state.sampleClock >= windows.until) {
-      enterWindows();
+  void detect(SampleFields& f, float x, double filtered, float& out) {
+    f.previousClock = f.sampleClock;
+    if (f.sampleClock >= windows.until) {
+      if (f.sampleClock >= windows.decisionsUntil) {
+        f = withDecisions(f);
+      }
+      placeColumn(f.sampleClock);
     }
     const float conditioned = condition(filtered);
     const float detectorSample = windows.inPeakScan ? x : conditioned;
-    state.polarityTracker.track(detectorSample);
     const float level = std::fabs(detectorSample);
-    peakStep(level);
-    noteStep();
-    captureColumn(level);
-    relaxMargin();
-    processedCount += 1.0f;
+    trackPolarity(f, detectorSample, level);
+    peakStep(f, level);
+    if ((f.noteSent == 0) & windows.noteDue) {
+      f = withNoteSent(f);
+    }
+    *levelSlot = level;
+    *envelopeSlot = state.envelope;
+    relaxMargin(f);
+    f.processedCount += 1.0f;
     writeMonitor(out, x, conditioned);
-    advance();
+    advance(f);
   }
 
-  // The block's end: the redraw request raised during the block, once.
-  void finish() {
-    if (redrawRequested) {
+  // The block's end: the redraw request raised during the block, once, and the state reached.
+  DetectorState finish(const SampleFields& f) {
+    if (f.redrawRequested) {
       capture.scopeRedraw = kRedrawRequested;
     }
+    DetectorState end = state;
+    storeSampleFields(end, f);
+    return end;
   }
-
-  DetectorState state;
-  float processedCount = 0.0f;
 
 private:
   static bool isWholeZoom(double zoom) {
@@ -132,15 +170,14 @@ private:
 
   // The decisions for a clock, and the next whole clock value at which one of them, the wrap mark
   // or the cap changes.
-  ClockWindows windowsAt(float clock) const {
+  void decideAt(float clock) {
     const int whole = wholeClock(clock);
     const double peakScan = settings.peakScan;
     const double maskTime = settings.maskTime;
-    ClockWindows w;
-    w.inPeakScan = whole < settings.peakScan;
-    w.pastMask = whole > settings.maskTime;
-    w.canArm = w.pastMask && whole > settings.peakScan;
-    w.noteDue = whole >= settings.peakScan;
+    windows.inPeakScan = whole < settings.peakScan;
+    windows.pastMask = whole > settings.maskTime;
+    windows.canArm = windows.pastMask && whole > settings.peakScan;
+    windows.noteDue = whole >= settings.peakScan && !settings.mute;
     double until = kFarClock;
     const auto limitTo = [&until, whole](double change) {
       if (change > whole && change < until) {
@@ -152,18 +189,23 @@ private:
     limitTo(maskTime + 1.0);
     limitTo(kWrapMark);
     limitTo(kClockCap + 1.0);
-    w.decisionsUntil = float(until);
-    placeColumn(w, clock);
-    return w;
+    windows.decisionsUntil = float(until);
   }
 
-  // With a whole zoom the column holds until the clock reaches the next multiple of the zoom.
-  void placeColumn(ClockWindows& w, float clock) const {
-    w.column = wholeZoom ? columnAt(clock) : kColumnPerSample;
-    w.until = w.decisionsUntil;
-    if (w.column >= 0) {
-      const double columnEnd = (w.column + 1.0) * settings.scopeZoom;
-      w.until = columnEnd < w.until ? float(columnEnd) : w.until;
+  // With a whole zoom the column holds until the clock reaches the next multiple of the zoom; with
+  // any other, the next processed sample places it again.
+  void placeColumn(float clock) {
+    const int column = columnAt(clock);
+    levelSlot = column >= 0 ? &capture.levelTrace[column] : &unwritten[0];
+    envelopeSlot = column >= 0 ? &capture.envelopeTrace[column] : &unwritten[1];
+    if (!wholeZoom) {
+      windows.until = clock;
+      return;
+    }
+    windows.until = windows.decisionsUntil;
+    if (column >= 0) {
+      const double columnEnd = (column + 1.0) * settings.scopeZoom;
+      windows.until = columnEnd < windows.until ? float(columnEnd) : windows.until;
     }
   }
 
@@ -173,25 +215,18 @@ private:
     return column > -1.0 && column < kCaptureColumns ? static_cast<int>(column) : kNoColumn;
   }
 
-  // Mostly only the column's span has ended; the decisions, the wrap mark and the cap come less often.
-  void enterWindows() {
-    if (state.sampleClock < windows.decisionsUntil) {
-      placeColumn(windows, state.sampleClock);
-      return;
-    }
-    wrapAndCap();
-    windows = windowsAt(state.sampleClock);
-  }
-
-  void wrapAndCap() {
-    const int clock = wholeClock(state.sampleClock);
+  // Past the decisions' span: the wrap mark or the cap may have come, then new decisions.
+  [[gnu::cold, gnu::noinline]] SampleFields withDecisions(SampleFields f) {
+    const int clock = wholeClock(f.sampleClock);
     if (clock == kWrapMark) {
-      state.clockWrapValue = state.sampleClock;
+      state.clockWrapValue = f.sampleClock;
     }
     if (clock > kClockCap) {
-      state.sampleClock = state.previousClock = state.clockWrapValue;
-      redrawRequested = true;
+      f.sampleClock = f.previousClock = state.clockWrapValue;
+      f.redrawRequested = true;
     }
+    decideAt(f.sampleClock);
+    return f;
   }
 
   float condition(double filtered) const {
@@ -200,97 +235,98 @@ private:
     return float(limitToUnit(gained));
   }
 
-  // Looks for the first sample after a local peak of the rectified detector signal.
-  void peakStep(float level) {
-    const std::int32_t rises = level > state.previousLevel ? 1 : 0;
-    if (state.rising > rises) {
-      afterPeak(level);
+  // The polarity of the strongest detector sample since the last note, and what it was before the
+  // latest rise of that maximum.
+  void trackPolarity(SampleFields& f, float detectorSample, float level) {
+    PolarityTracker& tracker = state.polarityTracker;
+    if (level > f.trackerMax) {
+      f.trackerMax = level;
+      tracker.trackerPolarity = detectorSample >= 0.0f ? 1.0f : 0.0f;
+    } else {
+      tracker.trackerResult = tracker.trackerPolarity;
     }
-    state.rising = rises;
-    state.previousLevel = level;
+  }
+
+  // Looks for the first sample after a local peak of the rectified detector signal.
+  void peakStep(SampleFields& f, float level) {
+    const std::int32_t rises = level > f.previousLevel ? 1 : 0;
+    if (f.rising > rises) {
+      afterPeak(f, level);
+    }
+    f.rising = rises;
+    f.previousLevel = level;
   }
 
   // The previous sample was a peak of height previousLevel; level is the post-peak level.
-  void afterPeak(float level) {
-    state.peakHold = state.previousLevel > state.peakHold ? state.previousLevel : state.peakHold;
+  void afterPeak(SampleFields& f, float level) {
+    DetectorState& s = state;
+    s.peakHold = f.previousLevel > s.peakHold ? f.previousLevel : s.peakHold;
     const double candidate = windows.pastMask ? double(level) : double(level) + settings.slopeTerm;
-    const float e = envelopeValue((double(state.envelopeBack2) + double(state.envelopeBack1) + candidate) /
-                                  settings.envelopeDivisor);
-    state.envelope = e;
-    state.triggerLevel = e;
-    state.envelopeBack2 = state.envelopeBack1;
-    state.envelopeBack1 = e;
+    const float e =
+        envelopeValue((double(s.envelopeBack2) + double(s.envelopeBack1) + candidate) / settings.envelopeDivisor);
+    s.envelope = e;
+    s.triggerLevel = e;
+    s.envelopeBack2 = s.envelopeBack1;
+    s.envelopeBack1 = e;
     if (windows.canArm && armsHit(level)) {
-      arm();
+      f = withHitArmed(f);
     }
     // The float difference and minimum give the same as comparing the exact difference: rounding
     // keeps the order with the float margin.
-    const float distance = state.triggerLevel - level;
-    state.triggerMargin = distance < state.triggerMargin ? distance : state.triggerMargin;
-    state.lastPostPeakLevel = level;
+    const float distance = s.triggerLevel - level;
+    f.triggerMargin = distance < f.triggerMargin ? distance : f.triggerMargin;
+    s.lastPostPeakLevel = level;
   }
 
-  // Every comparison is strict; a hit needs some velocity. The clock's part is in canArm.
+  // Every comparison is strict; a hit needs some velocity. The clock's part is in canArm. All of
+  // them are evaluated: on a noisy input a chain of branches would be mispredicted.
   bool armsHit(float level) const {
-    return state.lastPostPeakLevel<level&& double(level)> settings.thresholdLevel &&
-           level > state.triggerLevel && settings.velocityScale * double(state.peakHold) >= 1.0;
+    return (state.lastPostPeakLevel < level) & (double(level) > settings.thresholdLevel) &
+           (level > state.triggerLevel) & (settings.velocityScale * double(state.peakHold) >= 1.0);
   }
 
-  void arm() {
+  [[gnu::cold, gnu::noinline]] SampleFields withHitArmed(SampleFields f) {
     state.peakHold = 0.0f;
-    state.sampleClock = 0.0f;
-    state.previousClock = kArmedPreviousClock;
-    state.noteSent = 0;
+    f.sampleClock = 0.0f;
+    f.previousClock = kArmedPreviousClock;
+    f.noteSent = 0;
     state.envelope = state.envelopeBack1 = state.envelopeBack2 = settings.slopeLevel;
-    redrawRequested = true;
-    windows = windowsAt(state.sampleClock);
+    f.redrawRequested = true;
+    decideAt(f.sampleClock);
+    placeColumn(f.sampleClock);
+    return f;
   }
 
-  void noteStep() {
-    if (state.noteSent == 0 && windows.noteDue && !settings.mute) {
-      sendNote();
-    }
-  }
-
-  void sendNote() {
-    state.noteSent = 1;
+  [[gnu::cold, gnu::noinline]] SampleFields withNoteSent(SampleFields f) {
+    f.noteSent = 1;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
     state.lastRawVelocity = raw;
     state.lastVelocity = curves[settings.curve][raw];
-    redrawRequested = true;
+    f.redrawRequested = true;
     capture.scopeMode = kScopeModeScope;
     state.hitIndicators[0] = state.polarityTracker.trackerResult;
-    state.polarityTracker.trackerMax = 0.0f;
+    f.trackerMax = 0.0f;
     const std::uint8_t velocity = std::uint8_t(state.lastVelocity);
-    notes.sendMidiMessage({state.sampleIndex, settings.noteOnStatus, settings.note, velocity});
-    notes.sendMidiMessage({noteOffFrames(), settings.noteOffStatus, settings.note, 0});
+    notes.sendMidiMessage({f.sampleIndex, settings.noteOnStatus, settings.note, velocity});
+    notes.sendMidiMessage({noteOffFrames(f.sampleIndex), settings.noteOffStatus, settings.note, 0});
+    return f;
   }
 
-  std::int32_t noteOffFrames() const {
-    const std::int64_t frames = std::int64_t(state.sampleIndex) + settings.noteOffDelay;
+  std::int32_t noteOffFrames(std::int32_t sampleIndex) const {
+    const std::int64_t frames = std::int64_t(sampleIndex) + settings.noteOffDelay;
     return frames > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                              : std::int32_t(frames);
   }
 
-  void captureColumn(float level) {
-    const int column = windows.column == kColumnPerSample ? columnAt(state.sampleClock) : windows.column;
-    if (column >= 0) {
-      capture.levelTrace[column] = level;
-      capture.envelopeTrace[column] = state.envelope;
-    }
-  }
-
   // The float sum is the double sum rounded to float: double holds both addends' sum closely
   // enough that the one rounding decides.
-  void relaxMargin() {
-    const float relaxed = state.triggerMargin + kMarginRelaxation;
+  static void relaxMargin(SampleFields& f) {
+    const float relaxed = f.triggerMargin + kMarginRelaxation;
     if (relaxed > 1.0f) {
-      state.triggerMargin = 1.0f;
+      f.triggerMargin = 1.0f;
     } else {
-      // A plain store on a branch that changes seldom: or-ing into the flag would chain every
-      // sample to the one before through memory.
-      state.triggerMargin = relaxed;
-      redrawRequested = true;
+      f.triggerMargin = relaxed;
+      f.redrawRequested = true;
     }
   }
 
@@ -333,11 +369,12 @@ private:
     }
   }
 
-  void advance() {
-    state.sampleClock += clockIncrement;
-    ++state.sampleIndex;
+  void advance(SampleFields& f) const {
+    f.sampleClock += clockIncrement;
+    ++f.sampleIndex;
   }
 
+  DetectorState state; // the fields apart from the sample fields
   const float clockIncrement;
   const BlockSettings settings; // a copy: the block's stores cannot reach it
   const VelocityCurveTable& curves;
@@ -345,7 +382,10 @@ private:
   NoteOutput& notes;
   const bool wholeZoom;
   ClockWindows windows; // until 0: the first processed sample works them out
-  bool redrawRequested = false;
+  // Where the current column's level and envelope go; outside the arrays, into unwritten.
+  float* levelSlot = &unwritten[0];
+  float* envelopeSlot = &unwritten[1];
+  float unwritten[2]{};
 };
 
 // The block's copy of the filter sections, small enough for the compiler to keep in registers.
@@ -376,6 +416,7 @@ template <bool kAccumulate, int kFilterType>
   // whatever the detector keeps in memory.
   BlockFilter<kFilterType> blockFilter(filter);
   BlockRun<kAccumulate> run(state, clockIncrement, settings, curves, capture, notes);
+  SampleFields fields = sampleFieldsOf(state);
   const float* input = buffers.input;
   float* output = buffers.output;
   const std::int32_t frames = buffers.frames;
@@ -383,26 +424,25 @@ template <bool kAccumulate, int kFilterType>
     // The filter runs one sample ahead of the detector, so that its recursion overlaps with the
     // detection of the sample before instead of waiting for it. The first sample can still be
     // passed over (a restart may have set the clock back), so it takes the general path.
-    run.sample(blockFilter, input[0], output[0]);
+    run.sample(fields, blockFilter, input[0], output[0]);
     float x = enteringSample(input[1]);
     double filtered = blockFilter.run(x);
     for (std::int32_t i = 1; i < frames - 1; ++i) {
       const float nextX = enteringSample(input[i + 1]);
       const double nextFiltered = blockFilter.run(nextX);
-      run.detect(x, filtered, output[i]);
+      run.detect(fields, x, filtered, output[i]);
       x = nextX;
       filtered = nextFiltered;
     }
-    run.detect(x, filtered, output[frames - 1]);
+    run.detect(fields, x, filtered, output[frames - 1]);
   } else {
     for (std::int32_t i = 0; i < frames; ++i) {
-      run.sample(blockFilter, input[i], output[i]);
+      run.sample(fields, blockFilter, input[i], output[i]);
     }
   }
-  run.finish();
-  state = run.state;
+  state = run.finish(fields);
   blockFilter.giveBack(filter);
-  return run.processedCount;
+  return fields.processedCount;
 }
 
 template <bool kAccumulate>

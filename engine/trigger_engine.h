@@ -13,20 +13,11 @@
 #include "engine/velocity_curves.h"
 #include "plugin/parameter_table.h"
 
+// The polarity of the strongest detector sample since the last note.
 struct PolarityTracker {
   float trackerMax = 0.0f;
   float trackerPolarity = 0.0f; // 1.0: the strongest sample so far was positive
   float trackerResult = 0.0f;
-
-  void track(float sample) {
-    const float magnitude = sample < 0.0f ? -sample : sample;
-    if (magnitude > trackerMax) {
-      trackerMax = magnitude;
-      trackerPolarity = sample >= 0.0f ? 1.0f : 0.0f;
-    } else {
-      trackerResult = trackerPolarity;
-    }
-  }
 };
 
 // Everything a block advances. A block works on its own copy and stores it back at its end.
