@@ -87,14 +87,21 @@ struct SampleFields {
   float trackerMax;
   std::int32_t noteSent;
   std::int32_t sampleIndex;
-  float processedCount = 0.0f;
+  float monitorHold;
+  std::int32_t processedCount = 0; // a whole count beside the clock's floats: it takes no float register
   bool redrawRequested = false;
 };
+
+// The count as the float that adding 1 for each sample gives: exact up to 2^24, which it then keeps.
+float floatCount(std::int32_t count) {
+  constexpr std::int32_t kLastExactCount = 1 << 24;
+  return float(count < kLastExactCount ? count : kLastExactCount);
+}
 
 SampleFields sampleFieldsOf(const DetectorState& s) {
   return {s.sampleClock, s.previousClock,      s.previousLevel,
           s.rising,      s.triggerMargin,      s.polarityTracker.trackerMax,
-          s.noteSent,    s.sampleIndex};
+          s.noteSent,    s.sampleIndex,        s.monitorHold};
 }
 
 void storeSampleFields(DetectorState& s, const SampleFields& f) {
@@ -106,6 +113,7 @@ void storeSampleFields(DetectorState& s, const SampleFields& f) {
   s.polarityTracker.trackerMax = f.trackerMax;
   s.noteSent = f.noteSent;
   s.sampleIndex = f.sampleIndex;
+  s.monitorHold = f.monitorHold;
 }
 
 // One block's run of the sample steps over a copy of the detector state, given back at the end of
@@ -120,7 +128,7 @@ public:
   // The general path: the pass-over test decides whether the sample goes through detection.
   template <typename Filter> void sample(SampleFields& f, Filter& filter, float input, float& out) {
     if (wholeClock(f.previousClock) == wholeClock(f.sampleClock)) {
-      holdMonitor(out);
+      holdMonitor(f, out);
       advance(f);
       return;
     }
@@ -148,8 +156,8 @@ public:
     *levelSlot = level;
     *envelopeSlot = state.envelope;
     relaxMargin(f);
-    f.processedCount += 1.0f;
-    writeMonitor(out, x, conditioned);
+    ++f.processedCount;
+    writeMonitor(f, out, x, conditioned);
     advance(f);
   }
 
@@ -330,28 +338,19 @@ private:
     }
   }
 
-  void writeMonitor(float& out, float x, float conditioned) {
-    switch (settings.monitor) {
-    case MonitorSource::kSilent:
-      state.monitorHold = 0.0f;
-      silence(out);
-      return;
-    case MonitorSource::kRawInput:
-      state.monitorHold = x;
-      break;
-    case MonitorSource::kConditioned:
-      state.monitorHold = conditioned;
-      break;
-    }
-    put(out, state.monitorHold);
+  void writeMonitor(SampleFields& f, float& out, float x, float conditioned) const {
+    const MonitorSource monitor = settings.monitor;
+    f.monitorHold = monitor == MonitorSource::kConditioned ? conditioned
+                                                            : (monitor == MonitorSource::kRawInput ? x : 0.0f);
+    holdMonitor(f, out);
   }
 
   // A sample the detector passes over repeats the monitor value of the last processed one.
-  void holdMonitor(float& out) {
+  void holdMonitor(const SampleFields& f, float& out) const {
     if (settings.monitor == MonitorSource::kSilent) {
       silence(out);
     } else {
-      put(out, state.monitorHold);
+      put(out, f.monitorHold);
     }
   }
 
@@ -393,13 +392,16 @@ private:
 // registers in the sample loop.
 template <int kFilterType> class BlockFilter {
 public:
-  explicit BlockFilter(const TriggerFilter& filter) : pass(filter.passSection), notch(filter.notchSection) {}
+  explicit BlockFilter(const TriggerFilter& filter)
+      : pass(filter.passSection.withHistoryAs<double>()), notch(filter.notchSection.withHistoryAs<double>()) {}
   double run(float x) { return runSection(kFilterType, pass, notch, x); }
-  void giveBack(TriggerFilter& filter) const { filter.takeHistory(pass, notch, kFilterType); }
+  void giveBack(TriggerFilter& filter) const {
+    filter.takeHistory(pass.withHistoryAs<float>(), notch.withHistoryAs<float>(), kFilterType);
+  }
 
 private:
-  PassSection pass;
-  NotchSection notch;
+  PassSectionOf<double> pass;
+  NotchSectionOf<double> notch;
 };
 
 // At 44100 Hz and below every sample after the first is a processed one: the clock moves on by at
@@ -442,7 +444,7 @@ template <bool kAccumulate, int kFilterType>
   }
   state = run.finish(fields);
   blockFilter.giveBack(filter);
-  return fields.processedCount;
+  return floatCount(fields.processedCount);
 }
 
 template <bool kAccumulate>

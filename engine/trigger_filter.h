@@ -13,9 +13,11 @@ enum FilterType : int {
 // Keeps the recursions out of subnormal numbers.
 inline constexpr double kDenormalGuard = 1e-25;
 
-struct PassSection {
+// The history holds float values. The filter keeps them as floats; a block's copy keeps them as
+// doubles, so that the sample loop does not convert them again at every use.
+template <typename History> struct PassSectionOf {
   float c0 = 0, c1 = 0, c2 = 0, d1 = 0, d2 = 0;
-  float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  History x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
   double run(float x) {
     const double y = double(c1) * x1 + double(c2) * x2 + double(c0) * x - double(d1) * y1 - double(d2) * y2 +
@@ -23,14 +25,19 @@ struct PassSection {
     x2 = x1;
     x1 = x;
     y2 = y1;
-    y1 = float(y);
+    y1 = History(float(y));
     return y;
   }
-};
 
-struct NotchSection {
+  template <typename Other> PassSectionOf<Other> withHistoryAs() const {
+    return {c0, c1, c2, d1, d2, Other(x1), Other(x2), Other(y1), Other(y2)};
+  }
+};
+using PassSection = PassSectionOf<float>;
+
+template <typename History> struct NotchSectionOf {
   float b0 = 0, b1 = 0, a1 = 0, a2 = 0;
-  float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  History x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
   // The notch output limited to -1..+1; the history keeps the full value.
   double run(float x) {
@@ -39,15 +46,20 @@ struct NotchSection {
     x2 = x1;
     x1 = x;
     y2 = y1;
-    y1 = float(y);
+    y1 = History(float(y));
     return y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
   }
+
+  template <typename Other> NotchSectionOf<Other> withHistoryAs() const {
+    return {b0, b1, a1, a2, Other(x1), Other(x2), Other(y1), Other(y2)};
+  }
 };
+using NotchSection = NotchSectionOf<float>;
 
 // One sample through the section the type selects; the result is not rounded to float. Any type
 // outside 0..3 returns x and leaves both histories alone. Defined here so that the block loop can
 // inline it: as a call, with the state's trip through memory, it costs about twice as much.
-inline double runSection(int type, PassSection& pass, NotchSection& notch, float x) {
+template <typename Pass, typename Notch> double runSection(int type, Pass& pass, Notch& notch, float x) {
   switch (type) {
   case kFilterHighPass:
   case kFilterLowPass:
