@@ -429,6 +429,9 @@ template <bool kAccumulate, int kFilterType>
     run.sample(fields, blockFilter, input[0], output[0]);
     float x = enteringSample(input[1]);
     double filtered = blockFilter.run(x);
+    // Two samples per turn: the values handed on from one sample to the next then need no moves
+    // between registers, and the compiler finds registers for more of the detector's fields.
+#pragma GCC unroll 2
     for (std::int32_t i = 1; i < frames - 1; ++i) {
       const float nextX = enteringSample(input[i + 1]);
       const double nextFiltered = blockFilter.run(nextX);
