@@ -99,9 +99,9 @@ float floatCount(std::int32_t count) {
 }
 
 SampleFields sampleFieldsOf(const DetectorState& s) {
-  return {s.sampleClock, s.previousClock,      s.previousLevel,
-          s.rising,      s.triggerMargin,      s.polarityTracker.trackerMax,
-          s.noteSent,    s.sampleIndex,        s.monitorHold};
+  return {s.sampleClock, s.previousClock, s.previousLevel,
+          s.rising,      s.triggerMargin, s.polarityTracker.trackerMax,
+          s.noteSent,    s.sampleIndex,   s.monitorHold};
 }
 
 void storeSampleFields(DetectorState& s, const SampleFields& f) {
@@ -270,8 +270,8 @@ private:
     DetectorState& s = state;
     s.peakHold = f.previousLevel > s.peakHold ? f.previousLevel : s.peakHold;
     const double candidate = windows.pastMask ? double(level) : double(level) + settings.slopeTerm;
-    const float e =
-        envelopeValue((double(s.envelopeBack2) + double(s.envelopeBack1) + candidate) / settings.envelopeDivisor);
+    const float e = envelopeValue((double(s.envelopeBack2) + double(s.envelopeBack1) + candidate) /
+                                  settings.envelopeDivisor);
     s.envelope = e;
     s.triggerLevel = e;
     s.envelopeBack2 = s.envelopeBack1;
@@ -286,11 +286,14 @@ private:
     s.lastPostPeakLevel = level;
   }
 
-  // Every comparison is strict; a hit needs some velocity. The clock's part is in canArm. All of
-  // them are evaluated: on a noisy input a chain of branches would be mispredicted.
+  // Every comparison is strict; a hit needs some velocity. The clock's part is in canArm. The
+  // comparisons are counted, not chained: on a noisy input each one alone is often met, and a chain
+  // of branches would be mispredicted, while all of them together seldom are.
   bool armsHit(float level) const {
-    return (state.lastPostPeakLevel < level) & (double(level) > settings.thresholdLevel) &
-           (level > state.triggerLevel) & (settings.velocityScale * double(state.peakHold) >= 1.0);
+    const int met = int(state.lastPostPeakLevel < level) + int(double(level) > settings.thresholdLevel) +
+                    int(level > state.triggerLevel) +
+                    int(settings.velocityScale * double(state.peakHold) >= 1.0);
+    return met == 4;
   }
 
   [[gnu::cold, gnu::noinline]] SampleFields withHitArmed(SampleFields f) {
@@ -341,7 +344,7 @@ private:
   void writeMonitor(SampleFields& f, float& out, float x, float conditioned) const {
     const MonitorSource monitor = settings.monitor;
     f.monitorHold = monitor == MonitorSource::kConditioned ? conditioned
-                                                            : (monitor == MonitorSource::kRawInput ? x : 0.0f);
+                                                           : (monitor == MonitorSource::kRawInput ? x : 0.0f);
     holdMonitor(f, out);
   }
 
@@ -393,7 +396,8 @@ private:
 template <int kFilterType> class BlockFilter {
 public:
   explicit BlockFilter(const TriggerFilter& filter)
-      : pass(filter.passSection.withHistoryAs<double>()), notch(filter.notchSection.withHistoryAs<double>()) {}
+      : pass(filter.passSection.withHistoryAs<double>()), notch(filter.notchSection.withHistoryAs<double>()) {
+  }
   double run(float x) { return runSection(kFilterType, pass, notch, x); }
   void giveBack(TriggerFilter& filter) const {
     filter.takeHistory(pass.withHistoryAs<float>(), notch.withHistoryAs<float>(), kFilterType);
@@ -429,8 +433,6 @@ template <bool kAccumulate, int kFilterType>
     run.sample(fields, blockFilter, input[0], output[0]);
     float x = enteringSample(input[1]);
     double filtered = blockFilter.run(x);
-    // Two samples per turn: the values handed on from one sample to the next then need no moves
-    // between registers, and the compiler finds registers for more of the detector's fields.
 #pragma GCC unroll 2
     for (std::int32_t i = 1; i < frames - 1; ++i) {
       const float nextX = enteringSample(input[i + 1]);
