@@ -1,5 +1,7 @@
 #include "engine/trigger_engine.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,11 +41,13 @@ inline int wholeClock(float clock) {
 }
 
 // Limits to -1..+1; a NaN (from a filter that a host's values made unstable) counts as silence.
-// Written as two selects, so that a signal beyond full scale costs no mispredicted branch.
+// Written with the SSE minimum and maximum, so that a signal beyond full scale costs no
+// mispredicted branch: for a number they give the same as the comparisons, and a NaN, which they
+// would turn into -1, is cleared by the mask of ordered values.
 inline double limitToUnit(double value) {
-  const double low = value < -1.0 ? -1.0 : value;
-  const double limited = low > 1.0 ? 1.0 : low;
-  return limited == limited ? limited : 0.0;
+  const __m128d v = _mm_set_sd(value);
+  const __m128d limited = _mm_min_sd(_mm_max_sd(v, _mm_set_sd(-1.0)), _mm_set_sd(1.0));
+  return _mm_cvtsd_f64(_mm_and_pd(limited, _mm_cmpord_sd(v, v)));
 }
 
 // Keeps an envelope value finite, so that it recovers once the values that drove it there change.
@@ -116,6 +120,23 @@ void storeSampleFields(DetectorState& s, const SampleFields& f) {
   s.monitorHold = f.monitorHold;
 }
 
+// A sample as it enters and as the filter and the conditioning leave it.
+struct FilteredSample {
+  float x;
+  float conditioned;
+};
+
+inline float monitorValue(MonitorSource source, FilteredSample sample) {
+  switch (source) {
+  case MonitorSource::kRawInput:
+    return sample.x;
+  case MonitorSource::kConditioned:
+    return sample.conditioned;
+  default:
+    return 0.0f;
+  }
+}
+
 // One block's run of the sample steps over a copy of the detector state, given back at the end of
 // the block. The filter is the caller's, so that its copy can stay apart in registers.
 template <bool kAccumulate> class BlockRun {
@@ -132,12 +153,22 @@ public:
       advance(f);
       return;
     }
-    const float x = enteringSample(input);
-    detect(f, x, filter.run(x), out);
+    const FilteredSample entered = filtered(filter, input);
+    detect(f, entered);
+    writeMonitor(f, out, entered);
   }
 
-  // A processed sample from its input x (already entered) and its filter output.
-  void detect(SampleFields& f, float x, double filtered, float& out) {
+  // The part of a processed sample that does not depend on the detector: the filter and the
+  // conditioning.
+  template <typename Filter> FilteredSample filtered(Filter& filter, float input) const {
+    const float x = enteringSample(input);
+    return {x, condition(filter.run(x))};
+  }
+
+  // The detector's part of a processed sample.
+  void detect(SampleFields& f, FilteredSample entered) {
+    const float x = entered.x;
+    const float conditioned = entered.conditioned;
     f.previousClock = f.sampleClock;
     if (f.sampleClock >= windows.until) {
       if (f.sampleClock >= windows.decisionsUntil) {
@@ -145,7 +176,6 @@ public:
       }
       placeColumn(f.sampleClock);
     }
-    const float conditioned = condition(filtered);
     const float detectorSample = windows.inPeakScan ? x : conditioned;
     const float level = std::fabs(detectorSample);
     trackPolarity(f, detectorSample, level);
@@ -157,8 +187,17 @@ public:
     *envelopeSlot = state.envelope;
     relaxMargin(f);
     ++f.processedCount;
-    writeMonitor(f, out, x, conditioned);
     advance(f);
+  }
+
+  // The monitor of a processed sample for a source known in advance, which leaves the held value
+  // to the caller.
+  template <MonitorSource kMonitor> static void writeMonitor(float& out, FilteredSample sample) {
+    if constexpr (kMonitor == MonitorSource::kSilent) {
+      silence(out);
+    } else {
+      put(out, monitorValue(kMonitor, sample));
+    }
   }
 
   // The block's end: the redraw request raised during the block, once, and the state reached.
@@ -341,10 +380,8 @@ private:
     }
   }
 
-  void writeMonitor(SampleFields& f, float& out, float x, float conditioned) const {
-    const MonitorSource monitor = settings.monitor;
-    f.monitorHold = monitor == MonitorSource::kConditioned ? conditioned
-                                                           : (monitor == MonitorSource::kRawInput ? x : 0.0f);
+  void writeMonitor(SampleFields& f, float& out, FilteredSample sample) const {
+    f.monitorHold = monitorValue(settings.monitor, sample);
     holdMonitor(f, out);
   }
 
@@ -414,6 +451,53 @@ bool everySampleProcessed(float clockIncrement) {
   return clockIncrement >= 1.0f && clockIncrement < 1000.0f;
 }
 
+constexpr std::int32_t kFilterLead = 4; // samples the filter runs ahead of the detector; a power of 2
+
+// The filter's results for the samples it has run ahead, in memory: as locals they would take
+// registers from the detector.
+class FilteredAhead {
+public:
+  void keep(std::int32_t i, FilteredSample sample) {
+    x[i % kFilterLead] = sample.x;
+    conditioned[i % kFilterLead] = sample.conditioned;
+  }
+  FilteredSample at(std::int32_t i) const { return {x[i % kFilterLead], conditioned[i % kFilterLead]}; }
+
+private:
+  float x[kFilterLead];
+  float conditioned[kFilterLead];
+};
+
+// The samples after the first of a block in which every sample is processed, for the block's
+// monitor source. The filter runs kFilterLead samples ahead of the detector, so that its recursion
+// overlaps with the detection of the samples before, and a mispredicted branch of the detector
+// neither waits for the filter nor throws its work away. Two samples per turn: the compiler then
+// finds registers for more of the detector's fields.
+template <MonitorSource kMonitor, bool kAccumulate, typename Filter>
+void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filter& filter,
+                         const BlockBuffers& buffers) {
+  const float* input = buffers.input;
+  float* output = buffers.output;
+  const std::int32_t frames = buffers.frames;
+  FilteredAhead ahead;
+  for (std::int32_t i = 1; i <= kFilterLead; ++i) {
+    ahead.keep(i, run.filtered(filter, input[i]));
+  }
+  std::int32_t i = 1;
+#pragma GCC unroll 2
+  for (; i < frames - kFilterLead; ++i) {
+    const FilteredSample next = run.filtered(filter, input[i + kFilterLead]);
+    run.detect(fields, ahead.at(i));
+    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
+    ahead.keep(i, next);
+  }
+  for (; i < frames; ++i) {
+    run.detect(fields, ahead.at(i));
+    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
+  }
+  fields.monitorHold = monitorValue(kMonitor, ahead.at(frames - 1));
+}
+
 template <bool kAccumulate, int kFilterType>
 [[gnu::flatten]] float runSamples(DetectorState& state, float clockIncrement, TriggerFilter& filter,
                                   const BlockSettings& settings, const VelocityCurveTable& curves,
@@ -426,22 +510,21 @@ template <bool kAccumulate, int kFilterType>
   const float* input = buffers.input;
   float* output = buffers.output;
   const std::int32_t frames = buffers.frames;
-  if (everySampleProcessed(clockIncrement) && frames > 1) {
-    // The filter runs one sample ahead of the detector, so that its recursion overlaps with the
-    // detection of the sample before instead of waiting for it. The first sample can still be
-    // passed over (a restart may have set the clock back), so it takes the general path.
+  if (everySampleProcessed(clockIncrement) && frames > kFilterLead) {
+    // The first sample can still be passed over (a restart may have set the clock back), so it
+    // takes the general path.
     run.sample(fields, blockFilter, input[0], output[0]);
-    float x = enteringSample(input[1]);
-    double filtered = blockFilter.run(x);
-#pragma GCC unroll 2
-    for (std::int32_t i = 1; i < frames - 1; ++i) {
-      const float nextX = enteringSample(input[i + 1]);
-      const double nextFiltered = blockFilter.run(nextX);
-      run.detect(fields, x, filtered, output[i]);
-      x = nextX;
-      filtered = nextFiltered;
+    switch (settings.monitor) {
+    case MonitorSource::kSilent:
+      runProcessedSamples<MonitorSource::kSilent>(run, fields, blockFilter, buffers);
+      break;
+    case MonitorSource::kRawInput:
+      runProcessedSamples<MonitorSource::kRawInput>(run, fields, blockFilter, buffers);
+      break;
+    case MonitorSource::kConditioned:
+      runProcessedSamples<MonitorSource::kConditioned>(run, fields, blockFilter, buffers);
+      break;
     }
-    run.detect(fields, x, filtered, output[frames - 1]);
   } else {
     for (std::int32_t i = 0; i < frames; ++i) {
       run.sample(fields, blockFilter, input[i], output[i]);
