@@ -471,8 +471,7 @@ private:
 // The samples after the first of a block in which every sample is processed, for the block's
 // monitor source. The filter runs kFilterLead samples ahead of the detector, so that its recursion
 // overlaps with the detection of the samples before, and a mispredicted branch of the detector
-// neither waits for the filter nor throws its work away. Two samples per turn: the compiler then
-// finds registers for more of the detector's fields.
+// neither waits for the filter nor throws its work away.
 template <MonitorSource kMonitor, bool kAccumulate, typename Filter>
 void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filter& filter,
                          const BlockBuffers& buffers) {
@@ -484,7 +483,6 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
     ahead.keep(i, run.filtered(filter, input[i]));
   }
   std::int32_t i = 1;
-#pragma GCC unroll 2
   for (; i < frames - kFilterLead; ++i) {
     const FilteredSample next = run.filtered(filter, input[i + kFilterLead]);
     run.detect(fields, ahead.at(i));
