@@ -165,6 +165,12 @@ public:
     return {x, condition(filter.run(x))};
   }
 
+  float condition(double filtered) const {
+    const double gained =
+        settings.inputGain * double(float(filtered + kConditioningOffset)) + kConditioningOffset;
+    return float(limitToUnit(gained));
+  }
+
   // The detector's part of a processed sample.
   void detect(SampleFields& f, FilteredSample entered) {
     const float x = entered.x;
@@ -274,12 +280,6 @@ private:
     }
     decideAt(f.sampleClock);
     return f;
-  }
-
-  float condition(double filtered) const {
-    const double gained =
-        settings.inputGain * double(float(filtered + kConditioningOffset)) + kConditioningOffset;
-    return float(limitToUnit(gained));
   }
 
   // The polarity of the strongest detector sample since the last note, and what it was before the
@@ -451,47 +451,71 @@ bool everySampleProcessed(float clockIncrement) {
   return clockIncrement >= 1.0f && clockIncrement < 1000.0f;
 }
 
-constexpr std::int32_t kFilterLead = 4; // samples the filter runs ahead of the detector; a power of 2
+// How far the filter runs ahead of the detector, and how far the conditioning follows the filter.
+constexpr std::int32_t kFilterLead = 4;
+constexpr std::int32_t kConditioningLag = 2;
 
-// The filter's results for the samples it has run ahead, in memory: as locals they would take
-// registers from the detector.
-class FilteredAhead {
+// The samples between the filter and the detector, in memory: as locals they would take registers
+// from the detector.
+class SamplesAhead {
 public:
-  void keep(std::int32_t i, FilteredSample sample) {
-    x[i % kFilterLead] = sample.x;
-    conditioned[i % kFilterLead] = sample.conditioned;
+  void enter(std::int32_t i, float x, double filtered) {
+    entered[slot(i)] = x;
+    filterOutput[slot(i)] = filtered;
   }
-  FilteredSample at(std::int32_t i) const { return {x[i % kFilterLead], conditioned[i % kFilterLead]}; }
+  void condition(std::int32_t i, float value) { conditioned[slot(i)] = value; }
+  double filtered(std::int32_t i) const { return filterOutput[slot(i)]; }
+  FilteredSample at(std::int32_t i) const { return {entered[slot(i)], conditioned[slot(i)]}; }
 
 private:
-  float x[kFilterLead];
-  float conditioned[kFilterLead];
+  static constexpr std::int32_t kSlots = 8; // a power of 2 above the lead
+  static std::int32_t slot(std::int32_t i) { return i % kSlots; }
+
+  float entered[kSlots];
+  double filterOutput[kSlots];
+  float conditioned[kSlots];
 };
 
 // The samples after the first of a block in which every sample is processed, for the block's
-// monitor source. The filter runs kFilterLead samples ahead of the detector, so that its recursion
-// overlaps with the detection of the samples before, and a mispredicted branch of the detector
-// neither waits for the filter nor throws its work away.
+// monitor source, in three stages a few samples apart: the filter, the conditioning and the
+// detector. The filter's recursion then overlaps with the detection of the samples before, and a
+// mispredicted branch of the detector neither waits for the filter nor throws its work away. The
+// conditioning follows the filter two samples later, so that each turn of the loop ends about when
+// its filter step does: a turn that waits for its conditioning as well would keep more turns in
+// the processor's reorder buffer than it holds.
 template <MonitorSource kMonitor, bool kAccumulate, typename Filter>
 void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filter& filter,
                          const BlockBuffers& buffers) {
   const float* input = buffers.input;
   float* output = buffers.output;
   const std::int32_t frames = buffers.frames;
-  FilteredAhead ahead;
+  SamplesAhead ahead;
+  const auto filterStep = [&](std::int32_t i) {
+    const float x = enteringSample(input[i]);
+    ahead.enter(i, x, filter.run(x));
+  };
+  const auto conditioningStep = [&](std::int32_t i) { ahead.condition(i, run.condition(ahead.filtered(i))); };
+  const auto detectorStep = [&](std::int32_t i) {
+    run.detect(fields, ahead.at(i));
+    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
+  };
   for (std::int32_t i = 1; i <= kFilterLead; ++i) {
-    ahead.keep(i, run.filtered(filter, input[i]));
+    filterStep(i);
+  }
+  for (std::int32_t i = 1; i <= kFilterLead - kConditioningLag; ++i) {
+    conditioningStep(i);
   }
   std::int32_t i = 1;
   for (; i < frames - kFilterLead; ++i) {
-    const FilteredSample next = run.filtered(filter, input[i + kFilterLead]);
-    run.detect(fields, ahead.at(i));
-    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
-    ahead.keep(i, next);
+    filterStep(i + kFilterLead);
+    conditioningStep(i + kFilterLead - kConditioningLag);
+    detectorStep(i);
   }
   for (; i < frames; ++i) {
-    run.detect(fields, ahead.at(i));
-    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
+    if (i + kFilterLead - kConditioningLag < frames) {
+      conditioningStep(i + kFilterLead - kConditioningLag);
+    }
+    detectorStep(i);
   }
   fields.monitorHold = monitorValue(kMonitor, ahead.at(frames - 1));
 }
