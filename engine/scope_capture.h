@@ -11,7 +11,7 @@ constexpr std::uint8_t kScopeModeTitle = 128;
 enum ScopeRedraw : std::uint8_t {
   kRedrawNone = 0,
   kRedrawRequested = 1,
-  kRedrawRebuilt = 2,  // only inside one paint
+  kRedrawRebuilt = 2, // only inside one paint
 };
 
 struct ScopeCapture {
