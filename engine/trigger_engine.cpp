@@ -62,18 +62,6 @@ inline int rawVelocityOf(double scaledPeak) {
   return scaledPeak >= kLastRawVelocity ? kLastRawVelocity : static_cast<int>(scaledPeak);
 }
 
-// What the clock decides for a processed sample, worked out once for a span of clock values
-// instead of at every sample: every decision compares the clock's whole part with a whole number,
-// so it holds until the clock reaches the next such number.
-struct ClockWindows {
-  float until = 0.0f;          // the decisions and the column hold while the clock is below this
-  float decisionsUntil = 0.0f; // the decisions alone hold while the clock is below this
-  bool inPeakScan = false;     // the detector reads the raw input
-  bool pastMask = false;       // the envelope candidate goes without the slope
-  bool canArm = false;         // past both the mask time and the peak scan
-  bool noteDue = false;        // the peak scan has run its length and notes are not muted
-};
-
 constexpr int kNoColumn = -1; // outside the capture arrays
 constexpr double kLargestWholeZoom = 65536.0;
 constexpr double kFarClock = 16777216.0; // far beyond every clock, and still a whole float
@@ -141,10 +129,13 @@ inline float monitorValue(MonitorSource source, FilteredSample sample) {
 // the block. The filter is the caller's, so that its copy can stay apart in registers.
 template <bool kAccumulate> class BlockRun {
 public:
-  BlockRun(const DetectorState& start, float increment, const BlockSettings& read,
-           const VelocityCurveTable& table, ScopeCapture& display, NoteOutput& output)
+  BlockRun(const DetectorState& start, const ClockWindows& startWindows, float increment,
+           const BlockSettings& read, const VelocityCurveTable& table, ScopeCapture& display,
+           NoteOutput& output)
       : state(start), clockIncrement(increment), settings(read), curves(table), capture(display),
-        notes(output), wholeZoom(isWholeZoom(read.scopeZoom)) {}
+        notes(output), wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
+    aimSlots(windows.column);
+  }
 
   // The general path: the pass-over test decides whether the sample goes through detection.
   template <typename Filter> void sample(SampleFields& f, Filter& filter, float input, float& out) {
@@ -216,6 +207,8 @@ public:
     return end;
   }
 
+  const ClockWindows& windowsReached() const { return windows; }
+
 private:
   static bool isWholeZoom(double zoom) {
     return zoom >= 1.0 && zoom <= kLargestWholeZoom && zoom == std::floor(zoom);
@@ -249,8 +242,8 @@ private:
   // any other, the next processed sample places it again.
   void placeColumn(float clock) {
     const int column = columnAt(clock);
-    levelSlot = column >= 0 ? &capture.levelTrace[column] : &unwritten[0];
-    envelopeSlot = column >= 0 ? &capture.envelopeTrace[column] : &unwritten[1];
+    windows.column = column;
+    aimSlots(column);
     if (!wholeZoom) {
       windows.until = clock;
       return;
@@ -260,6 +253,11 @@ private:
       const double columnEnd = (column + 1.0) * settings.scopeZoom;
       windows.until = columnEnd < windows.until ? float(columnEnd) : windows.until;
     }
+  }
+
+  void aimSlots(int column) {
+    levelSlot = column >= 0 ? &capture.levelTrace[column] : &unwritten[0];
+    envelopeSlot = column >= 0 ? &capture.envelopeTrace[column] : &unwritten[1];
   }
 
   // Columns outside the capture arrays (a host's zoom below 1) are not written.
@@ -420,10 +418,10 @@ private:
   ScopeCapture& capture;
   NoteOutput& notes;
   const bool wholeZoom;
-  ClockWindows windows; // until 0: the first processed sample works them out
+  ClockWindows windows;
   // Where the current column's level and envelope go; outside the arrays, into unwritten.
-  float* levelSlot = &unwritten[0];
-  float* envelopeSlot = &unwritten[1];
+  float* levelSlot;
+  float* envelopeSlot;
   float unwritten[2]{};
 };
 
@@ -521,13 +519,14 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
 }
 
 template <bool kAccumulate, int kFilterType>
-[[gnu::flatten]] float runSamples(DetectorState& state, float clockIncrement, TriggerFilter& filter,
-                                  const BlockSettings& settings, const VelocityCurveTable& curves,
-                                  ScopeCapture& capture, NoteOutput& notes, const BlockBuffers& buffers) {
+[[gnu::flatten]] float runSamples(DetectorState& state, ClockWindows& windows, float clockIncrement,
+                                  TriggerFilter& filter, const BlockSettings& settings,
+                                  const VelocityCurveTable& curves, ScopeCapture& capture, NoteOutput& notes,
+                                  const BlockBuffers& buffers) {
   // The filter's copy is apart from the detector's, so that its history can stay in registers
   // whatever the detector keeps in memory.
   BlockFilter<kFilterType> blockFilter(filter);
-  BlockRun<kAccumulate> run(state, clockIncrement, settings, curves, capture, notes);
+  BlockRun<kAccumulate> run(state, windows, clockIncrement, settings, curves, capture, notes);
   SampleFields fields = sampleFieldsOf(state);
   const float* input = buffers.input;
   float* output = buffers.output;
@@ -553,28 +552,29 @@ template <bool kAccumulate, int kFilterType>
     }
   }
   state = run.finish(fields);
+  windows = run.windowsReached();
   blockFilter.giveBack(filter);
   return floatCount(fields.processedCount);
 }
 
 template <bool kAccumulate>
-float runSamplesOfType(DetectorState& state, float clockIncrement, TriggerFilter& filter,
-                       const BlockSettings& settings, const VelocityCurveTable& curves, ScopeCapture& capture,
-                       NoteOutput& notes, const BlockBuffers& buffers) {
+float runSamplesOfType(DetectorState& state, ClockWindows& windows, float clockIncrement,
+                       TriggerFilter& filter, const BlockSettings& settings, const VelocityCurveTable& curves,
+                       ScopeCapture& capture, NoteOutput& notes, const BlockBuffers& buffers) {
   switch (settings.filterType) {
   case kFilterHighPass:
   case kFilterLowPass:
-    return runSamples<kAccumulate, kFilterHighPass>(state, clockIncrement, filter, settings, curves, capture,
-                                                    notes, buffers);
+    return runSamples<kAccumulate, kFilterHighPass>(state, windows, clockIncrement, filter, settings, curves,
+                                                    capture, notes, buffers);
   case kFilterBandPass:
-    return runSamples<kAccumulate, kFilterBandPass>(state, clockIncrement, filter, settings, curves, capture,
-                                                    notes, buffers);
+    return runSamples<kAccumulate, kFilterBandPass>(state, windows, clockIncrement, filter, settings, curves,
+                                                    capture, notes, buffers);
   case kFilterNotch:
-    return runSamples<kAccumulate, kFilterNotch>(state, clockIncrement, filter, settings, curves, capture,
-                                                 notes, buffers);
+    return runSamples<kAccumulate, kFilterNotch>(state, windows, clockIncrement, filter, settings, curves,
+                                                 capture, notes, buffers);
   default:
-    return runSamples<kAccumulate, kFilterOff>(state, clockIncrement, filter, settings, curves, capture,
-                                               notes, buffers);
+    return runSamples<kAccumulate, kFilterOff>(state, windows, clockIncrement, filter, settings, curves,
+                                               capture, notes, buffers);
   }
 }
 
@@ -653,8 +653,19 @@ const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters
     std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
     settingsRateRatio = rateRatio;
     settings = readBlockSettings(parameters, rateRatio);
+    windowsClock = std::numeric_limits<float>::quiet_NaN();
   }
   return settings;
+}
+
+// The windows the last block ended with hold for a block that goes on from the clock it ended at,
+// as if the two blocks were one; any other clock (a restart, a clock set from outside) or new
+// settings start from none, which the first processed sample works out.
+ClockWindows& TriggerEngine::windowsFor(float clock) {
+  if (!(clock == windowsClock)) {
+    clockWindows = ClockWindows{};
+  }
+  return clockWindows;
 }
 
 float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable& parameters,
@@ -665,11 +676,13 @@ float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable&
   const BlockSettings& blockSettings = settingsFor(parameters);
   DetectorState& state = *this;
   applyPassHistoryClears();
-  const float processedCount = buffers.accumulate
-                                   ? runSamplesOfType<true>(state, clockIncrement, filter, blockSettings,
-                                                            velocityCurves, capture, notes, buffers)
-                                   : runSamplesOfType<false>(state, clockIncrement, filter, blockSettings,
-                                                             velocityCurves, capture, notes, buffers);
+  ClockWindows& windows = windowsFor(sampleClock);
+  const float processedCount =
+      buffers.accumulate ? runSamplesOfType<true>(state, windows, clockIncrement, filter, blockSettings,
+                                                  velocityCurves, capture, notes, buffers)
+                         : runSamplesOfType<false>(state, windows, clockIncrement, filter, blockSettings,
+                                                   velocityCurves, capture, notes, buffers);
+  windowsClock = sampleClock;
   applyPassHistoryClears();
   return processedCount;
 }

@@ -43,6 +43,19 @@ struct DetectorState {
   float hitIndicators[4]{};
 };
 
+// What the clock decides for a processed sample, worked out once for a span of clock values
+// instead of at every sample: every decision compares the clock's whole part with a whole number,
+// so it holds until the clock reaches the next such number.
+struct ClockWindows {
+  float until = 0.0f;          // the decisions and the column hold while the clock is below this
+  float decisionsUntil = 0.0f; // the decisions alone hold while the clock is below this
+  bool inPeakScan = false;     // the detector reads the raw input
+  bool pastMask = false;       // the envelope candidate goes without the slope
+  bool canArm = false;         // past both the mask time and the peak scan
+  bool noteDue = false;        // the peak scan has run its length and notes are not muted
+  std::int32_t column = -1;    // the capture column placed last, -1 outside the arrays
+};
+
 // One block call's buffers; accumulate adds the monitor to the output instead of replacing it.
 struct BlockBuffers {
   const float* input;
@@ -82,6 +95,7 @@ private:
   void applyRequestedRestart();
   void applyPassHistoryClears();
   const BlockSettings& settingsFor(const ParameterTable& parameters);
+  ClockWindows& windowsFor(float clock);
 
   std::atomic<std::uint32_t> restartRequests{0};
   std::atomic<float> requestedRestartClock{0.0f};
@@ -92,4 +106,7 @@ private:
   BlockSettings settings{};
   float settingsValues[kParameterCount]{};
   float settingsRateRatio = 0.0f; // no block has read any yet
+  // The clock's windows at the end of the last block and the clock they were kept at (audio thread only).
+  ClockWindows clockWindows{};
+  float windowsClock = 0.0f;
 };
