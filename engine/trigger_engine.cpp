@@ -638,6 +638,9 @@ void TriggerEngine::applyRequestedRestart() {
     restartsApplied = requests;
     sampleClock = requestedRestartClock.load(std::memory_order_relaxed);
     envelope = envelopeBack1 = envelopeBack2 = 0.0f;
+    // The editor sets the clock directly as well, possibly after the last block noted where it
+    // ended; the windows that block left are dropped either way.
+    dropClockWindows();
   }
 }
 
@@ -653,7 +656,7 @@ const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters
     std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
     settingsRateRatio = rateRatio;
     settings = readBlockSettings(parameters, rateRatio);
-    windowsClock = std::numeric_limits<float>::quiet_NaN();
+    dropClockWindows();
   }
   return settings;
 }

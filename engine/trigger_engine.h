@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "engine/block_settings.h"
 #include "engine/note_output.h"
@@ -96,6 +97,8 @@ private:
   void applyPassHistoryClears();
   const BlockSettings& settingsFor(const ParameterTable& parameters);
   ClockWindows& windowsFor(float clock);
+  // No block goes on from the windows the last one left.
+  void dropClockWindows() { windowsClock = std::numeric_limits<float>::quiet_NaN(); }
 
   std::atomic<std::uint32_t> restartRequests{0};
   std::atomic<float> requestedRestartClock{0.0f};
