@@ -109,6 +109,26 @@ TEST(TriggerFilter, LowPassAtAQuarterOfTheSampleRateHasUnitTangent) {
   EXPECT_FLOAT_EQ(s.d2, float((2.0 - std::numbers::sqrt2) * a));
 }
 
+// The notch's output is limited to -1..+1 while its history keeps the full value; a NaN (from
+// coefficients that made the filter unstable) goes through, for the conditioning to clear.
+TEST(TriggerFilter, NotchOutputIsLimitedButItsHistoryIsNot) {
+  struct Case {
+    float x;
+    double expected;
+  };
+  const Case cases[] = {{3.0f, 1.0}, {-3.0f, -1.0}, {1.0f, 1.0}, {-1.0f, -1.0}, {0.5f, 0.5}, {-0.25f, -0.25}};
+  for (const Case& c : cases) {
+    NotchSection notch;
+    notch.b0 = 1.0f; // y = x + x2
+    EXPECT_EQ(notch.run(c.x), c.expected) << c.x;
+    EXPECT_EQ(notch.y1, c.x) << c.x;
+  }
+  NotchSection poisoned;
+  poisoned.b0 = 1.0f;
+  poisoned.x2 = kNaN;
+  EXPECT_TRUE(std::isnan(poisoned.run(0.5f)));
+}
+
 TEST(TriggerFilter, OnlyTheSelectedSectionAdvances) {
   struct Case {
     int type;
