@@ -494,8 +494,9 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
   };
   const auto conditioningStep = [&](std::int32_t i) { ahead.condition(i, run.condition(ahead.filtered(i))); };
   const auto detectorStep = [&](std::int32_t i) {
-    run.detect(fields, ahead.at(i));
-    run.template writeMonitor<kMonitor>(output[i], ahead.at(i));
+    const FilteredSample sample = ahead.at(i);
+    run.detect(fields, sample);
+    run.template writeMonitor<kMonitor>(output[i], sample);
   };
   for (std::int32_t i = 1; i <= kFilterLead; ++i) {
     filterStep(i);
