@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 enum class MonitorSource : std::uint8_t {
   kSilent,      // the monitor is muted

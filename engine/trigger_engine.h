@@ -12,7 +12,7 @@
 #include "engine/scope_capture.h"
 #include "engine/trigger_filter.h"
 #include "engine/velocity_curves.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 // The polarity of the strongest detector sample since the last note.
 struct PolarityTracker {

@@ -1,6 +1,6 @@
 #include "host/editor_scene.h"
 
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 #include <cmath>
 #include <limits>

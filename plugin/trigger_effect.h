@@ -5,9 +5,9 @@
 #include "engine/note_output.h"
 #include "engine/trigger_engine.h"
 #include "platform/vst2/audio_effect.h"
-#include "plugin/edit_mode.h"
+#include "parameters/edit_mode.h"
 #include "plugin/midi_event_block.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 #include "plugin/trigger_program.h"
 
 class TriggerEditor;

@@ -1,7 +1,7 @@
 // One of the effect's 8 programs: a full set of normalised parameter values and a name.
 #pragma once
 
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 constexpr int kProgramCount = 8;
 constexpr int kProgramNameSize = 24;  // the host's program name buffer, terminator included

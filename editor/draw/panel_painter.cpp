@@ -1,7 +1,7 @@
 #include "editor/draw/panel_painter.h"
 
 #include "editor/trigger_editor.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 #include "plugin/trigger_effect.h"
 
 #include <cmath>

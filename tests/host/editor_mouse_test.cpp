@@ -7,7 +7,7 @@
 #include "host/editor_scene.h"
 #include "host/plugin_host.h"
 #include "platform/win32/windows_api.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 struct RenderOptions {
   std::string inputPath;

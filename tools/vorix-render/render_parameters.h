@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 struct RenderParameter {
   const char* name; // the option name, without the leading dashes

@@ -11,7 +11,7 @@
 
 #include "host/editor_frame.h"
 #include "host/plugin_host.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 #include "tools/vorix-render/midi_file.h"
 
 struct TriggerSetup {

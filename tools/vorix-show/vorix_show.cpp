@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/plugin_host.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 namespace {
 

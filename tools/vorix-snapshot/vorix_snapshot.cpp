@@ -13,7 +13,7 @@
 #include "host/editor_frame.h"
 #include "host/editor_scene.h"
 #include "host/plugin_host.h"
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 namespace {
 

@@ -26,11 +26,8 @@ class EngineRig {
 public:
   explicit EngineRig(float sampleRate = 44100.0f)
       : engine(std::make_unique<TriggerEngine>()), capture(std::make_unique<ScopeCapture>()) {
-    for (int i = 0; i < kParameterCount; ++i) {
-      parameters.value[i] = kParameterInfo[i].startValue;
-      parameters.minimum[i] = kParameterInfo[i].minimum;
-      parameters.maximum[i] = kParameterInfo[i].maximum;
-    }
+    parameters.loadDefaults();
+    parameters.loadStartValues();
     engine->setSampleRate(sampleRate);
     parameters.value[kFilterType] = 4.0f;
     parameters.value[kInputGain] = 0.0f;

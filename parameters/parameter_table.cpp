@@ -1,4 +1,4 @@
-#include "plugin/parameter_table.h"
+#include "parameters/parameter_table.h"
 
 void ParameterTable::loadDefaults() {
   for (int i = 0; i < kParameterCount; ++i) {
