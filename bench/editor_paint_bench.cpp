@@ -41,8 +41,8 @@ struct PaintedEditor {
 
 void partialPaintWithScope(benchmark::State& state, float traceView) {
   PaintedEditor painted;
-  painted.effect->parameters.value[kScopeTrace] = traceView;
-  painted.effect->parameters.value[kScopeCurve] = 1.0f - traceView;
+  painted.effect->parameters.setValue(kScopeTrace, traceView);
+  painted.effect->parameters.setValue(kScopeCurve, 1.0f - traceView);
   for (auto _ : state) {
     painted.editor.capture.scopeRedraw = kRedrawRequested;
     painted.editor.paintEditor(0);

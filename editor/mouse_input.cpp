@@ -112,26 +112,25 @@ void endGesture(TriggerEditor& editor, int x, int y) {
 void leftHoldStep(TriggerEditor& editor, int control) {
   TriggerEffect& effect = *editor.owner;
   ParameterTable& table = effect.parameters;
-  if (table.kind[control] != kKindKnob) {
-    effect.editParameter(control, -1.0f, kEditRepeat);
+  if (table.kind(control) != ParameterKind::kKindKnob) {
+    effect.editParameter(control, -1.0f, EditMode::kEditRepeat);
     return;
   }
-  editor.showReadout(control, table.value[control]);
+  editor.showReadout(control, table.value(control));
   const KnobCentre* centre = knobCentre(control);
   if (centre == nullptr) {
     return;
   }
   const KnobOffset offset{editor.mouseX - centre->x, editor.mouseY - centre->y};
-  const float value = knobValue(effect.knobQuadrant, table.value[control], table.maximum[control], offset);
-  table.value[control] = value;
-  effect.editParameter(control, value, kEditSet);
+  const float value = knobValue(effect.knobQuadrant, table.value(control), table.maximum(control), offset);
+  effect.editParameter(control, value, EditMode::kEditSet);
 }
 
 // A right button held on a digit field repeats upwards; on a toggle or a knob it does nothing.
 void rightHoldStep(TriggerEditor& editor, int control) {
   TriggerEffect& effect = *editor.owner;
-  if (effect.parameters.kind[control] == kKindDigits) {
-    effect.editParameter(control, 1.0f, kEditRepeat);
+  if (effect.parameters.kind(control) == ParameterKind::kKindDigits) {
+    effect.editParameter(control, 1.0f, EditMode::kEditRepeat);
   }
 }
 
@@ -159,7 +158,7 @@ void TriggerEditor::onMouseMove(int x, int y) {
     return;
   }
   if (inHoverSet(hitControl)) {
-    showReadout(hitControl, owner->parameters.value[hitControl]);
+    showReadout(hitControl, owner->parameters.value(hitControl));
   } else {
     readoutState = kReadoutHidden;
   }
@@ -180,8 +179,8 @@ void TriggerEditor::onLeftPress(int x, int y) {
   }
   if (isParameterControl(hitControl)) {
     gesture = static_cast<std::int8_t>(hitControl);
-    if (owner->parameters.kind[hitControl] == kKindDigits) {
-      owner->editParameter(hitControl, -1.0f, kEditStep);
+    if (owner->parameters.kind(hitControl) == ParameterKind::kKindDigits) {
+      owner->editParameter(hitControl, -1.0f, EditMode::kEditStep);
     }
     capture.scopeRedraw = kRedrawRequested;
   }
@@ -200,8 +199,8 @@ void TriggerEditor::onRightPress(int x, int y) {
     return;
   }
   if (isParameterControl(hitControl)) {
-    if (owner->parameters.kind[hitControl] == kKindDigits) {
-      owner->editParameter(hitControl, 1.0f, kEditStep);
+    if (owner->parameters.kind(hitControl) == ParameterKind::kKindDigits) {
+      owner->editParameter(hitControl, 1.0f, EditMode::kEditStep);
     }
     gesture = static_cast<std::int8_t>(hitControl + kRightButtonGestureOffset);
     capture.scopeRedraw = kRedrawRequested;

@@ -30,43 +30,38 @@ float clampedColumn(const TriggerEditor& editor) {
 // The right drag on the trace view: the marker follows the pointer and the filter follows the marker.
 void filterMarkerStep(TriggerEditor& editor) {
   TriggerEffect& effect = *editor.owner;
-  float* value = effect.parameters.value;
-  const float marker = clampedColumn(editor);
-  value[kFilterMarker] = marker;
-  value[kFilterFreq] = std::max(marker * kHertzPerColumn, kLowestFilterFrequency);
-  effect.editParameter(kFilterFreq, 0.0f, kEditRefresh);
-  effect.editParameter(kFilterMarker, 0.0f, kEditRefresh);
+  const float frequency = std::max(clampedColumn(editor) * kHertzPerColumn, kLowestFilterFrequency);
+  effect.editParameter(kFilterFreq, frequency, EditMode::kEditSet);
+  effect.editParameter(kFilterMarker, 0.0f, EditMode::kEditRefresh);
 }
 
 // A held arrow repeats the zoom step; the mask time stays, so its marker moves with the zoom.
 void zoomStep(TriggerEditor& editor, float direction) {
   TriggerEffect& effect = *editor.owner;
-  editor.showReadout(kScopeZoom, effect.parameters.value[kScopeZoom]);
-  effect.editParameter(kScopeZoom, direction, kEditRepeat);
-  effect.editParameter(kMaskTime, 0.0f, kEditQuiet);
+  editor.showReadout(kScopeZoom, effect.parameters.value(kScopeZoom));
+  effect.editParameter(kScopeZoom, direction, EditMode::kEditRepeat);
+  effect.editParameter(kMaskTime, 0.0f, EditMode::kEditQuiet);
 }
 
 // The left drag sets the mask on the trace view and picks the curve on the curve view; with both
 // views on it does both.
 void scopeMarkerStep(TriggerEditor& editor) {
   TriggerEffect& effect = *editor.owner;
-  float* value = effect.parameters.value;
-  if (isOn(value[kScopeTrace])) {
-    const double zoom = value[kScopeZoom];
+  const ParameterTable& table = effect.parameters;
+  if (isOn(table.value(kScopeTrace))) {
+    const double zoom = table.value(kScopeZoom);
     double marker = scopeColumn(editor);
     if (marker * zoom > kLongestMask) {
       marker = kLongestMask / zoom;
     }
     marker = std::max(marker, 0.0);
-    value[kMaskMarker] = static_cast<float>(marker);
-    value[kMaskTime] = static_cast<float>(zoom * value[kMaskMarker]);
-    editor.showReadout(kMaskTime, value[kMaskTime]);
-    effect.editParameter(kMaskTime, 0.0f, kEditRefresh);
-    effect.editParameter(kMaskMarker, 0.0f, kEditRefresh);
+    const auto maskTime = static_cast<float>(zoom * static_cast<float>(marker));
+    editor.showReadout(kMaskTime, maskTime);
+    effect.editParameter(kMaskTime, maskTime, EditMode::kEditSet);
+    effect.editParameter(kMaskMarker, 0.0f, EditMode::kEditRefresh);
   }
-  if (isOn(value[kScopeCurve])) {
-    value[kCurve] = kLastScopeColumn - clampedColumn(editor);
-    effect.editParameter(kCurve, 0.0f, kEditRefresh);
+  if (isOn(table.value(kScopeCurve))) {
+    effect.editParameter(kCurve, kLastScopeColumn - clampedColumn(editor), EditMode::kEditSet);
   }
 }
 
@@ -74,7 +69,7 @@ void scopeMarkerStep(TriggerEditor& editor) {
 
 void TriggerEditor::startScopeGesture(bool leftButton) {
   if (!leftButton) {
-    if (hitPageItem == kPageItemScope && isOn(owner->parameters.value[kScopeTrace])) {
+    if (hitPageItem == kPageItemScope && isOn(owner->parameters.value(kScopeTrace))) {
       gesture = kGestureFilterMarker;
       capture.scopeRedraw = kRedrawRequested;
     }
@@ -85,11 +80,11 @@ void TriggerEditor::startScopeGesture(bool leftButton) {
     gesture = kGestureScopeMarker;
     break;
   case kPageItemZoomUp:
-    owner->editParameter(kScopeZoom, 1.0f, kEditStep);
+    owner->editParameter(kScopeZoom, 1.0f, EditMode::kEditStep);
     gesture = kGestureZoomUp;
     break;
   case kPageItemZoomDown:
-    owner->editParameter(kScopeZoom, -1.0f, kEditStep);
+    owner->editParameter(kScopeZoom, -1.0f, EditMode::kEditStep);
     gesture = kGestureZoomDown;
     break;
   default:

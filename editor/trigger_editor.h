@@ -4,6 +4,7 @@
 
 #include "editor/hit_maps.h"
 #include "engine/scope_capture.h"
+#include "parameters/parameter_table.h"
 #include "platform/vst2/audio_effect.h"
 #include "platform/win32/windows_api.h"
 
@@ -55,7 +56,7 @@ public:
   // Draws the controls (full: the background first) and, when a redraw is pending, the scope.
   void paintEditor(int full);
   // One digit field (kKindDigits, `cells` characters wide) or one knob (kKindKnob) at (x, y).
-  void drawControl(HDC target, int x, int y, int parameter, int kind, int cells);
+  void drawControl(HDC target, int x, int y, int parameter, ParameterKind kind, int cells);
   // Rebuilds the scope picture on the sprite sheet's work area.
   void drawScope();
   // Puts the value of `parameter` into readoutText, in that parameter's format, and shows it.

@@ -651,10 +651,13 @@ void TriggerEngine::applyRequestedRestart() {
 const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters) {
   // The block count is this routine's own result, which no setting is read from; a count that
   // differs from block to block (any rate above 44100 Hz) must not make every block read again.
-  settingsValues[kBlockCount] = parameters.value[kBlockCount];
-  if (std::memcmp(settingsValues, parameters.value, sizeof settingsValues) != 0 ||
-      settingsRateRatio != rateRatio) {
-    std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
+  float values[kParameterCount];
+  for (int i = 0; i < kParameterCount; ++i) {
+    values[i] = parameters.value(i);
+  }
+  values[kBlockCount] = settingsValues[kBlockCount];
+  if (std::memcmp(settingsValues, values, sizeof settingsValues) != 0 || settingsRateRatio != rateRatio) {
+    std::memcpy(settingsValues, values, sizeof settingsValues);
     settingsRateRatio = rateRatio;
     settings = readBlockSettings(parameters, rateRatio);
     dropClockWindows();

@@ -16,7 +16,7 @@ constexpr std::int32_t kLargestStep = 1000;
 constexpr float kFilterMarkerPerHertz = 0.00955f;
 
 bool isStepping(EditMode mode) {
-  return mode == kEditRepeat || mode == kEditStep;
+  return mode == EditMode::kEditRepeat || mode == EditMode::kEditStep;
 }
 
 } // namespace
@@ -25,22 +25,22 @@ void TriggerEffect::editParameter(int index, float amount, EditMode mode) {
   if (!isParameterIndex(index)) {
     return;
   }
-  const float step = mode == kEditStep ? 1.0f : static_cast<float>(editStep);
+  const float step = mode == EditMode::kEditStep ? 1.0f : static_cast<float>(editStep);
   if (isStepping(mode)) {
-    if (parameters.kind[index] == kKindToggle) {
+    if (parameters.kind(index) == ParameterKind::kKindToggle) {
       toggle(index);
-      mode = kEditToggled;
+      mode = EditMode::kEditToggled;
       amount = 0.0f;
     }
     stepValue(index, amount, step);
     countRepeat();
-    engine.restartDetection(parameters.value[kPeakScan] + 1.0f);
+    engine.restartDetection(parameters.value(kPeakScan) + 1.0f);
   }
-  if (mode == kEditSet) {
-    parameters.value[index] = amount;
+  if (mode == EditMode::kEditSet) {
+    parameters.setValue(index, amount);
   }
-  if (mode != kEditQuiet) {
-    setParameter(index, parameters.value[index] / parameters.maximum[index]);
+  if (mode != EditMode::kEditQuiet) {
+    setParameter(index, parameters.value(index) / parameters.maximum(index));
   }
   if (index == kScopeZoom || index == kMaskTime) {
     deriveMaskMarker(mode);
@@ -53,14 +53,13 @@ void TriggerEffect::editParameter(int index, float amount, EditMode mode) {
 // The whole part with its lowest bit flipped. The two scope views exclude each other, and a held
 // button toggles only once.
 void TriggerEffect::toggle(int index) {
-  float* value = parameters.value;
-  value[index] = static_cast<float>(wholeNumber(value[index]) ^ 1);
-  if (index == kScopeCurve && value[kScopeTrace] == 1.0f) {
-    value[kScopeTrace] = 0.0f;
+  parameters.setValue(index, static_cast<float>(wholeNumber(parameters.value(index)) ^ 1));
+  if (index == kScopeCurve && parameters.value(kScopeTrace) == 1.0f) {
+    parameters.setValue(kScopeTrace, 0.0f);
     setParameter(kScopeTrace, 0.0f);
   }
-  if (index == kScopeTrace && value[kScopeCurve] == 1.0f) {
-    value[kScopeCurve] = 0.0f;
+  if (index == kScopeTrace && parameters.value(kScopeCurve) == 1.0f) {
+    parameters.setValue(kScopeCurve, 0.0f);
     setParameter(kScopeCurve, 0.0f);
   }
   if (triggerEditor != nullptr) {
@@ -70,19 +69,20 @@ void TriggerEffect::toggle(int index) {
 
 // Only the exact directions -1 and +1 move the value; stepping stops at the range's ends.
 void TriggerEffect::stepValue(int index, float amount, float step) {
-  float& value = parameters.value[index];
+  float value = parameters.value(index);
   if (amount == -1.0f) {
     value -= step;
-    if (value < parameters.minimum[index]) {
-      value = parameters.minimum[index];
+    if (value < parameters.minimum(index)) {
+      value = parameters.minimum(index);
     }
   }
   if (amount == 1.0f) {
     value += step;
-    if (value > parameters.maximum[index]) {
-      value = parameters.maximum[index];
+    if (value > parameters.maximum(index)) {
+      value = parameters.maximum(index);
     }
   }
+  parameters.setValue(index, value);
 }
 
 // A held button steps faster every third repeat once ten have passed.
@@ -99,13 +99,13 @@ void TriggerEffect::countRepeat() {
 
 // A zoom of 0 from the host would give no column at all; the marker then stands at the last one.
 void TriggerEffect::deriveMaskMarker(EditMode mode) {
-  float* value = parameters.value;
   const float zoom = usableValue(parameters, kScopeZoom);
   const float marker =
-      zoom != 0.0f ? usableValue(parameters, kMaskTime) / zoom : parameters.maximum[kMaskMarker];
-  value[kMaskMarker] = std::isfinite(marker) ? marker : parameters.maximum[kMaskMarker];
-  if (mode != kEditQuiet) {
-    setParameter(kMaskMarker, value[kMaskMarker] / parameters.maximum[kMaskMarker]);
+      zoom != 0.0f ? usableValue(parameters, kMaskTime) / zoom : parameters.maximum(kMaskMarker);
+  const float shown = std::isfinite(marker) ? marker : parameters.maximum(kMaskMarker);
+  parameters.setValue(kMaskMarker, shown);
+  if (mode != EditMode::kEditQuiet) {
+    setParameter(kMaskMarker, shown / parameters.maximum(kMaskMarker));
   }
 }
 
@@ -113,10 +113,11 @@ void TriggerEffect::deriveMaskMarker(EditMode mode) {
 // the default instead of poisoning the coefficients.
 void TriggerEffect::designFilter(int editedIndex, EditMode mode) {
   const float frequency = usableValue(parameters, kFilterFreq);
-  parameters.value[kFilterMarker] = frequency * kFilterMarkerPerHertz;
-  if (mode != kEditQuiet) {
-    setParameter(kFilterMarker, parameters.value[kFilterMarker] / parameters.maximum[kFilterMarker]);
+  const float marker = frequency * kFilterMarkerPerHertz;
+  parameters.setValue(kFilterMarker, marker);
+  if (mode != EditMode::kEditQuiet) {
+    setParameter(kFilterMarker, marker / parameters.maximum(kFilterMarker));
   }
-  engine.designFilter(frequency, usableValue(parameters, kResonance), parameters.maximum[kResonance],
+  engine.designFilter(frequency, usableValue(parameters, kResonance), parameters.maximum(kResonance),
                       usableValue(parameters, kFilterType), editedIndex == kFilterType);
 }

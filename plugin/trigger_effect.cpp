@@ -43,7 +43,7 @@ void TriggerEffect::loadDefaultPrograms() {
     std::memcpy(name, programNameBlock + p * kProgramNameLength, kProgramNameLength);
     setProgramName(name);
     for (int i = 0; i < kParameterCount; ++i) {
-      setParameter(i, parameters.value[i] / parameters.maximum[i]);
+      setParameter(i, parameters.value(i) / parameters.maximum(i));
     }
   }
 }
@@ -52,7 +52,7 @@ void TriggerEffect::setParameter(VstInt32 index, float normalised) {
   if (!isParameterIndex(index)) {
     return;
   }
-  parameters.value[index] = parameters.maximum[index] * normalised;
+  parameters.setValue(index, parameters.maximum(index) * normalised);
   programs[curProgram].values[index] = normalised;
   if (triggerEditor != nullptr) {
     triggerEditor->capture.scopeRedraw = kRedrawRequested;
@@ -63,7 +63,7 @@ float TriggerEffect::getParameter(VstInt32 index) {
   if (!isParameterIndex(index)) {
     return 0.0f;
   }
-  return parameters.value[index] / parameters.maximum[index];
+  return parameters.value(index) / parameters.maximum(index);
 }
 
 void TriggerEffect::setProgram(VstInt32 program) {
@@ -74,7 +74,7 @@ void TriggerEffect::setProgram(VstInt32 program) {
   const TriggerProgram& loaded = programs[program];
   for (int i = 0; i < kParameterCount; ++i) {
     setParameter(i, loaded.values[i]);
-    editParameter(i, 0.0f, kEditQuiet);
+    editParameter(i, 0.0f, EditMode::kEditQuiet);
   }
 }
 
@@ -101,7 +101,7 @@ void TriggerEffect::suspend() {
 void TriggerEffect::resume() {
   resumeSampleRate = engine.setSampleRate(getSampleRate());
   for (int i = 0; i < kParameterCount; ++i) {
-    editParameter(i, 0.0f, kEditRefresh);
+    editParameter(i, 0.0f, EditMode::kEditRefresh);
   }
   wantEvents(1);
   running = 1;
@@ -130,7 +130,7 @@ void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFra
   }
   const BlockBuffers buffers{sampleFrames > 0 ? inputs[0] : nullptr, sampleFrames > 0 ? outputs[0] : nullptr,
                              sampleFrames, engine.accumulate == 1};
-  parameters.value[kBlockCount] = engine.runBlock(buffers, parameters, triggerEditor->capture, *this);
+  parameters.setValue(kBlockCount, engine.runBlock(buffers, parameters, triggerEditor->capture, *this));
 }
 
 // Note-on and note-off each go to the host on their own, in the same event block.

@@ -87,17 +87,16 @@ void TriggerEditor::paintEditor(int full) {
   if (full == 1) {
     BitBlt(target, 0, 0, kBackgroundWidth, kBackgroundHeight, backgroundDC, 0, 0, SRCCOPY);
   }
-  const float* values = owner->parameters.value;
   for (const PanelControl& control : kPanelControls) {
     const int x = control.position.x;
     const int y = control.position.y;
-    const float value = values[control.parameter];
+    const float value = owner->parameters.value(control.parameter);
     switch (control.look) {
     case ControlLook::kDigits:
-      drawControl(target, x, y, control.parameter, kKindDigits, control.cells);
+      drawControl(target, x, y, control.parameter, ParameterKind::kKindDigits, control.cells);
       break;
     case ControlLook::kKnob:
-      drawControl(target, x, y, control.parameter, kKindKnob, 0);
+      drawControl(target, x, y, control.parameter, ParameterKind::kKindKnob, 0);
       break;
     case ControlLook::kLargeToggle:
       copySprite(target, x, y, spriteDC, largeToggleState(toggleStateFor(value)));
@@ -114,10 +113,10 @@ void TriggerEditor::paintEditor(int full) {
   ReleaseDC(childWindow, target);
 }
 
-void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, int kind, int cells) {
-  if (kind == kKindDigits) {
+void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, ParameterKind kind, int cells) {
+  if (kind == ParameterKind::kKindDigits) {
     drawDigitField(target, x, y, parameter, cells);
-  } else if (kind == kKindKnob) {
+  } else if (kind == ParameterKind::kKindKnob) {
     drawKnob(target, x, y, parameter);
   }
 }
@@ -125,7 +124,7 @@ void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, int kin
 // The text is composed centred in kDigitScratch and the field's width cut out of its middle, so a
 // shorter text stands centred in its field.
 void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int cells) {
-  const int length = digitFieldText(owner->parameters.value[parameter], digitText);
+  const int length = digitFieldText(owner->parameters.value(parameter), digitText);
   copySprite(spriteDC, kDigitScratch.x, kDigitScratch.y, spriteDC, kDigitBlank);
   const int left = kDigitCentreX - kDigitHalfAdvance * length;
   for (int i = 0; i < length; ++i) {
@@ -141,7 +140,7 @@ void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int 
 void TriggerEditor::drawKnob(HDC target, int x, int y, int parameter) {
   const ParameterTable& table = owner->parameters;
   const ArtworkPoint frame =
-      knobFramePosition(knobFrameFor(table.value[parameter], table.maximum[parameter]));
+      knobFramePosition(knobFrameFor(table.value(parameter), table.maximum(parameter)));
   BitBlt(target, x, y, kKnobFrameSize, kKnobFrameSize, spriteDC, frame.x, frame.y, SRCCOPY);
 }
 

@@ -55,17 +55,18 @@ int readoutLeft(int length) {
 }
 
 void TriggerEditor::drawScope() {
-  const float* values = owner->parameters.value;
-  if (values[kScopeCurve] == 1.0f) {
+  const ParameterTable& table = owner->parameters;
+  const bool traceView = table.value(kScopeTrace) == 1.0f;
+  if (table.value(kScopeCurve) == 1.0f) {
     drawCurveView();
   }
-  if (values[kScopeTrace] == 1.0f) {
+  if (traceView) {
     drawTraceView();
   }
   if (readoutState != kReadoutHidden) {
     drawReadoutGlyphs();
   }
-  if (values[kScopeTrace] == 1.0f) {
+  if (traceView) {
     drawTraceOverlays();
   }
   drawVelocityBar();
@@ -79,7 +80,7 @@ void TriggerEditor::drawCurveView() {
   copyOntoSurface(spriteDC, kCurveOriginAt.x, kCurveOriginAt.y, kCurveOriginLabel.x, kCurveOriginLabel.y,
                   kCurveOriginLabel.width, kCurveOriginLabel.height);
   const std::int32_t* curve =
-      owner->engine.velocityCurves[truncatedWithin(owner->parameters.value[kCurve], 0, kCurveCount - 1)];
+      owner->engine.velocityCurves[truncatedWithin(owner->parameters.value(kCurve), 0, kCurveCount - 1)];
   for (int v = 0; v < kCurveLength; ++v) {
     const int curveRow = kScopeBottomRow - curveValue(curve, v) / 2;
     const int lineRow = kScopeBottomRow - v / 2;
@@ -101,9 +102,9 @@ void TriggerEditor::drawCurveView() {
 
 // Bars of the level, olive while inside the peak-scan window, and the envelope as single pixels.
 void TriggerEditor::drawTraceView() {
-  const float* values = owner->parameters.value;
-  const int scanLimit =
-      truncatedWithin(static_cast<double>(values[kPeakScan]) / values[kScopeZoom], 0, kScopeColumns);
+  const ParameterTable& table = owner->parameters;
+  const int scanLimit = truncatedWithin(static_cast<double>(table.value(kPeakScan)) / table.value(kScopeZoom),
+                                        0, kScopeColumns);
   for (int x = 0; x < kScopeColumns; ++x) {
     const int level =
         truncatedWithin(static_cast<double>(capture.levelTrace[x]) * kLevelScale, 0, kLevelScale);
@@ -145,8 +146,8 @@ void TriggerEditor::drawTraceOverlays() {
   const int width = static_cast<int>(kMarginBarLongest - c) + 1;
   copyOntoSurface(spriteDC, kMarginBarAt.x, kMarginBarAt.y, kMarginBarStrip.x, kMarginBarStrip.y, width,
                   kMarginBarStrip.height);
-  fillColumn(spriteDC, owner->parameters.value[kFilterMarker], BLACKNESS);
-  fillColumn(spriteDC, owner->parameters.value[kMaskMarker], WHITENESS);
+  fillColumn(spriteDC, owner->parameters.value(kFilterMarker), BLACKNESS);
+  fillColumn(spriteDC, owner->parameters.value(kMaskMarker), WHITENESS);
 }
 
 void TriggerEditor::drawVelocityBar() {

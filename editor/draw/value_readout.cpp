@@ -114,7 +114,7 @@ void TriggerEditor::showReadout(int parameter, float value) {
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
     formatReadoutNumber(milliseconds, readoutText);
   } else if (format == kReadoutBlock) {
-    formatReadoutNumber(static_cast<float>(readoutValue(owner->parameters.value[kBlockCount])), readoutText);
+    formatReadoutNumber(static_cast<float>(readoutValue(owner->parameters.value(kBlockCount))), readoutText);
   }
   if (format != kReadoutInteger) {
     addUnit(readoutText);

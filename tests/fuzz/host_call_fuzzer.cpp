@@ -357,7 +357,7 @@ private:
     float* outputs[1] = {output};
     float** inputList = layout == kBuffersNone ? nullptr : inputs;
     float** outputList = layout == kBuffersNone ? nullptr : outputs;
-    const float countBefore = effect->parameters.value[kBlockCount];
+    const float countBefore = effect->parameters.value(kBlockCount);
     block = {true, frames, -1};
     if (accumulating) {
       record->process(record, inputList, outputList, frames);
@@ -440,7 +440,7 @@ private:
     require(engine.lastVelocity >= 0 && engine.lastVelocity <= 127 && engine.lastRawVelocity >= 0 &&
                 engine.lastRawVelocity <= 127,
             "a velocity outside 0..127");
-    const float counted = effect->parameters.value[kBlockCount];
+    const float counted = effect->parameters.value(kBlockCount);
     require(std::memcmp(&counted, &countBefore, sizeof counted) == 0 ||
                 (counted >= 0.0f && counted <= float(std::max(frames, 0))),
             "more samples counted than given");

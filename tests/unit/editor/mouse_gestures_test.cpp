@@ -109,7 +109,7 @@ TEST_F(MouseGestures, KnobFollowsThePointerAngleAroundAWholeTurn) {
       {5, -5, 0.625f}, {7, 0, 0.75f},    {5, 5, 0.875f}, {0, 7, 1.0f},     {-6, -3, 0.3125f},
   };
   for (const KnobCase& knob : kKnobs) {
-    const float maximum = effect->parameters.maximum[knob.control];
+    const float maximum = effect->parameters.maximum(knob.control);
     for (const Position& p : kPositions) {
       leftPress(knob.centre.x + p.dx, knob.centre.y + p.dy);
       tick();
@@ -139,7 +139,7 @@ TEST_F(MouseGestures, KnobDragFollowsThePointerOutsideTheWindowWithSignedPositio
 }
 
 TEST_F(MouseGestures, KnobEndStopsHoldAcrossTheGapBelowTheCentre) {
-  const float maximum = effect->parameters.maximum[kThreshold];
+  const float maximum = effect->parameters.maximum(kThreshold);
   const float seventhOfHalfQuarter = maximum * 0.125f / 7.0f;
   struct Step {
     ScreenPoint at;
@@ -197,7 +197,7 @@ TEST_F(MouseGestures, PointerOnTheKnobCentreKeepsTheValueWithinRange) {
 }
 
 TEST_F(MouseGestures, HoverOverAKnobOrTheBadgeShowsItsValue) {
-  effect->parameters.value[kBlockCount] = 64.0f;
+  effect->parameters.setValue(kBlockCount, 64.0f);
   struct Case {
     ScreenPoint at;
     const char* text;

@@ -48,7 +48,7 @@ private:
 
 // As a host sets it: a plain value, normalised by the parameter's maximum.
 inline void hostSets(TriggerEffect& effect, int index, float plain) {
-  effect.setParameter(index, plain / effect.parameters.maximum[index]);
+  effect.setParameter(index, plain / effect.parameters.maximum(index));
 }
 
 class MouseTest : public OpenEditor, public MouseDriver {

@@ -39,7 +39,8 @@ protected:
   void TearDown() override;
 
   TriggerEditor& editor() const { return *effect->triggerEditor; }
-  float& value(int parameter) { return effect->parameters.value[parameter]; }
+  float value(int parameter) const { return effect->parameters.value(parameter); }
+  void setValue(int parameter, float value) { effect->parameters.setValue(parameter, value); }
   TriggerEngine& engine() { return effect->engine; }
 
   // The scope as the user sees it once the title picture is gone, rebuilt at the next paint.

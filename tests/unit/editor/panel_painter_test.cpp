@@ -66,7 +66,7 @@ TEST_F(PanelPainting, DigitFieldsCentreTheirText) {
       {kNote, -5, "-5", 4},
   };
   for (const DigitCase& c : cases) {
-    value(c.parameter) = c.value;
+    setValue(c.parameter, c.value);
     editor().paintEditor(0);
     for (const PanelControl& control : kPanelControls) {
       if (control.parameter == c.parameter) {
@@ -77,11 +77,11 @@ TEST_F(PanelPainting, DigitFieldsCentreTheirText) {
 }
 
 TEST_F(PanelPainting, NoteFieldGlyphsStandWhereThePanelExpectsThem) {
-  value(kNote) = 38;
+  setValue(kNote, 38);
   editor().paintEditor(0);
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('3'), 26, 17));
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('8'), 33, 17));
-  value(kNote) = 5;
+  setValue(kNote, 5);
   editor().paintEditor(0);
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('5'), 30, 17));
 }
@@ -95,7 +95,7 @@ TEST_F(PanelPainting, FieldTextsBeyondFiveCellsShowTheNearestEnd) {
       {kFilterFreq, std::numeric_limits<float>::infinity(), "99999", 0},
   };
   for (const DigitCase& c : cases) {
-    value(c.parameter) = c.value;
+    setValue(c.parameter, c.value);
     editor().paintEditor(0);
     EXPECT_TRUE(fieldShows(kFilterFreqField.digits.x, kFilterFreqField.digits.y, 5, c.text, c.offset));
   }
@@ -114,7 +114,7 @@ TEST_F(PanelPainting, KnobFramesCountAlongTheWholeRange) {
       {kResonance, -40, 0},  {kResonance, 1e12f, 71}, {kSlope, std::numeric_limits<float>::infinity(), 71},
   };
   for (const KnobCase& c : cases) {
-    value(c.parameter) = c.value;
+    setValue(c.parameter, c.value);
     editor().paintEditor(0);
     for (const PanelControl& control : kPanelControls) {
       if (control.parameter == c.parameter) {
@@ -128,7 +128,7 @@ TEST_F(PanelPainting, KnobFramesCountAlongTheWholeRange) {
 TEST_F(PanelPainting, EveryKnobAtItsMaximumShowsTheLastFrame) {
   for (const PanelControl& control : kPanelControls) {
     if (control.look == ControlLook::kKnob) {
-      value(control.parameter) = effect->parameters.maximum[control.parameter];
+      setValue(control.parameter, effect->parameters.maximum(control.parameter));
     }
   }
   editor().paintEditor(0);
@@ -148,7 +148,7 @@ TEST_F(PanelPainting, TogglesAndTheTypeIconFollowTheirValues) {
   const StateCase toggleCases[] = {{0, 0}, {1, 1}, {0.6f, 0}, {7, 1}, {-1, 0}, {kNaN, 0}};
   for (const StateCase& c : toggleCases) {
     for (const PanelControl& control : kPanelControls) {
-      value(control.parameter) = c.value;
+      setValue(control.parameter, c.value);
     }
     editor().paintEditor(0);
     for (const PanelControl& control : kPanelControls) {
@@ -162,7 +162,7 @@ TEST_F(PanelPainting, TogglesAndTheTypeIconFollowTheirValues) {
   const StateCase typeCases[] = {{0, 0},    {1, 1},  {2, 2}, {3, 3},   {4, 4},
                                  {3.9f, 3}, {-2, 0}, {9, 4}, {kNaN, 0}};
   for (const StateCase& c : typeCases) {
-    value(kFilterType) = c.value;
+    setValue(kFilterType, c.value);
     editor().paintEditor(0);
     EXPECT_TRUE(windowShowsSprite(filterTypeIcon(c.state), kFilterTypeBox.x, kFilterTypeBox.y)) << c.value;
   }
@@ -268,7 +268,7 @@ TEST_F(PanelPainting, NoValueDrawsOutsideTheWorkAreas) {
                               {12345678, -128}};
   for (const auto& [extreme, velocity] : extremes) {
     for (int p = 0; p < kParameterCount; ++p) {
-      value(p) = extreme;
+      setValue(p, extreme);
     }
     engine().triggerMargin = extreme;
     engine().lastVelocity = velocity;

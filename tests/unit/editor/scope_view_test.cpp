@@ -14,8 +14,8 @@ class ScopeView : public OpenEditor {
 protected:
   void SetUp() override {
     OpenEditor::SetUp();
-    value(kFilterMarker) = 1000;
-    value(kMaskMarker) = 1000;
+    setValue(kFilterMarker, 1000);
+    setValue(kMaskMarker, 1000);
   }
 
   void fillLevels(float level) {
@@ -38,8 +38,8 @@ TEST_F(ScopeView, LevelBarsAreOliveInsideThePeakScanWindow) {
     int oliveColumns;
   };
   for (const Case c : {Case{120, 10, 12}, Case{512, 5, 102}, Case{0, 10, 0}, Case{120, 0, 192}}) {
-    value(kPeakScan) = c.peakScan;
-    value(kScopeZoom) = c.zoom;
+    setValue(kPeakScan, c.peakScan);
+    setValue(kScopeZoom, c.zoom);
     fillLevels(1.0f);
     showScope();
     for (int x : {c.oliveColumns - 1, c.oliveColumns, 100}) {
@@ -106,8 +106,8 @@ TEST_F(ScopeView, TheMarginBarGrowsAsTheMarginFalls) {
 }
 
 TEST_F(ScopeView, MarkersAreLinesOverRows0To62) {
-  value(kFilterMarker) = 0;
-  value(kMaskMarker) = 191;
+  setValue(kFilterMarker, 0);
+  setValue(kMaskMarker, 191);
   showScope();
   for (int y = 0; y < kScopeBottomRow; ++y) {
     ASSERT_EQ(scopePixel(0, y), kBlack) << y;
@@ -119,8 +119,8 @@ TEST_F(ScopeView, MarkersAreLinesOverRows0To62) {
 // A marker beyond the axis is left out rather than pinned to an edge it does not stand for.
 TEST_F(ScopeView, MarkersBeyondTheAxisAreLeftOut) {
   for (float column : {192.0f, 200.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    value(kMaskMarker) = column;
-    value(kFilterMarker) = column;
+    setValue(kMaskMarker, column);
+    setValue(kFilterMarker, column);
     showScope();
     for (int x : {0, 100, 191}) {
       EXPECT_EQ(scopePixel(x, 40), gridPixel(x, 40)) << column;
@@ -162,8 +162,8 @@ TEST_F(ScopeView, TheVelocityBarBeforeTheFirstNoteIsOnePixel) {
 }
 
 TEST_F(ScopeView, BothViewsOffShowTheGridWithTheLampsBarAndArrows) {
-  value(kScopeTrace) = 0;
-  value(kScopeCurve) = 0;
+  setValue(kScopeTrace, 0);
+  setValue(kScopeCurve, 0);
   fillLevels(1.0f);
   showScope();
   for (int y = 0; y < kScopeRows; ++y) {
@@ -180,9 +180,9 @@ TEST_F(ScopeView, BothViewsOffShowTheGridWithTheLampsBarAndArrows) {
 class CurveView : public ScopeView {
 protected:
   void showCurve(float curve) {
-    value(kScopeTrace) = 0;
-    value(kScopeCurve) = 1;
-    value(kCurve) = curve;
+    setValue(kScopeTrace, 0);
+    setValue(kScopeCurve, 1);
+    setValue(kCurve, curve);
     showScope();
   }
   static int lineRow(int v) { return 63 - v / 2; }

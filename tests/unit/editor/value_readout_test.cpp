@@ -75,7 +75,7 @@ TEST_F(Readout, TheBadgeShowsTheBlockCountWhateverValueItIsGiven) {
                                {kBlockCount, 1024, "1024:00;"},
                                {kBlockCount, 0, "0:00;"}};
   for (const ReadoutCase& c : cases) {
-    value(kBlockCount) = c.value;
+    setValue(kBlockCount, c.value);
     editor().showReadout(kBlockCount, 3.0f);
     EXPECT_STREQ(editor().readoutText, c.text);
   }
@@ -121,7 +121,7 @@ TEST_F(ReadoutDrawing, GlyphsAreCentredOnTheirColumn) {
 
 // Centred, eight glyphs would reach past the scope's right edge; they move left to end there.
 TEST_F(ReadoutDrawing, ALongTextEndsAtTheRightEdge) {
-  value(kBlockCount) = 1024;
+  setValue(kBlockCount, 1024);
   editor().showReadout(kBlockCount, 0);
   showScope();
   expectGlyphs("1024:00;", kScopeColumns - 8 * 16);

@@ -13,7 +13,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(EnteringSamples, NonNumbersCountAsSilenceAndHugeValuesAreLimited) {
   EngineRig rig;
-  rig.parameters.value[kMonitorTrigger] = 1.0f; // the raw input on the monitor
+  rig.parameters.setValue(kMonitorTrigger, 1.0f); // the raw input on the monitor
   const std::vector<float> input = {
       kNaN, kInf, -kInf, 1e30f, -1e30f, 0.5f, -std::numeric_limits<float>::denorm_min()};
   const std::vector<float> output = rig.run(input);
@@ -34,8 +34,8 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
     const float bad = c.bad;
     SCOPED_TRACE(bad);
     EngineRig rig;
-    rig.parameters.value[kFilterType] = 2.0f;
-    rig.parameters.value[kInputGain] = 3.0f;
+    rig.parameters.setValue(kFilterType, 2.0f);
+    rig.parameters.setValue(kInputGain, 3.0f);
     rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 2.0f, true);
     std::vector<float> signal = signalWith(6000, {{4000, 0.9f, 0.9f, 4}});
     for (std::size_t i = 500; i < 600; ++i) {
@@ -52,7 +52,7 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
 
 TEST(EnteringSamples, AFilterHistoryPoisonedFromOutsideIsClearedAtTheNextBlock) {
   EngineRig rig;
-  rig.parameters.value[kFilterType] = 3.0f;
+  rig.parameters.setValue(kFilterType, 3.0f);
   rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 3.0f, true);
   rig.engine->filter.notchSection.y1 = kNaN;
   const std::vector<float> output = rig.run(std::vector<float>(64, 0.25f));
@@ -87,8 +87,8 @@ TEST(SampleRate, TheLowestRateKeepsTheClockInRange) {
 TEST(Envelope, StaysFiniteWhateverTheSlope) {
   for (float slope : {3e38f, -3e38f}) {
     EngineRig rig;
-    rig.parameters.value[kSlope] = slope;
-    rig.parameters.value[kHeadroom] = 512.0f;
+    rig.parameters.setValue(kSlope, slope);
+    rig.parameters.setValue(kHeadroom, 512.0f);
     std::vector<float> noise(20000);
     std::uint32_t seed = 7;
     for (float& sample : noise) {
@@ -103,7 +103,7 @@ TEST(Envelope, StaysFiniteWhateverTheSlope) {
 
 TEST(NoteOff, AHugeLengthStaysWithinTheFrameRange) {
   EngineRig rig;
-  rig.parameters.value[kLength] = 1e30f;
+  rig.parameters.setValue(kLength, 1e30f);
   rig.run(signalWith(3000, {{1000}}), 4096);
   ASSERT_EQ(rig.noteOffs().size(), 1u);
   EXPECT_EQ(rig.noteOffs()[0].message.deltaFrames, rig.noteOns()[0].message.deltaFrames + (1 << 30));

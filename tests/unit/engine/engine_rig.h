@@ -29,9 +29,9 @@ public:
     parameters.loadDefaults();
     parameters.loadStartValues();
     engine->setSampleRate(sampleRate);
-    parameters.value[kFilterType] = 4.0f;
-    parameters.value[kInputGain] = 0.0f;
-    parameters.value[kMonitorMute] = 0.0f;
+    parameters.setValue(kFilterType, 4.0f);
+    parameters.setValue(kInputGain, 0.0f);
+    parameters.setValue(kMonitorMute, 0.0f);
   }
 
   // Runs the input in blocks of blockSize; returns the monitor output.

@@ -65,8 +65,8 @@ TEST(Velocity, RawPeakInTheWindowThroughTheCurve) {
         Case{0.5f, 4, -3, 71, 0}, Case{0.5f, 4, NAN, 71, 96}, Case{50.0f, 4, 96, 127, 96}}) {
     SCOPED_TRACE(testing::Message() << "scan peak " << c.scanPeak << ", curve " << c.curve);
     EngineRig rig;
-    rig.parameters.value[kVelocityGain] = c.velocityGain;
-    rig.parameters.value[kCurve] = c.curve;
+    rig.parameters.setValue(kVelocityGain, c.velocityGain);
+    rig.parameters.setValue(kCurve, c.curve);
     Stroke stroke{kStrokeAt};
     stroke.scanPeak = c.scanPeak;
     rig.run(signalWith(3000, {stroke}));
@@ -80,7 +80,7 @@ TEST(Velocity, RawPeakInTheWindowThroughTheCurve) {
 
 TEST(Velocity, APeakScanBelowOneSendsTheNoteInTheArmingSampleWithVelocityOne) {
   EngineRig rig;
-  rig.parameters.value[kPeakScan] = 0.5f;
+  rig.parameters.setValue(kPeakScan, 0.5f);
   rig.run(signalWith(3000, {{kStrokeAt}}));
   ASSERT_EQ(rig.noteOns().size(), 1u);
   EXPECT_EQ(rig.noteOns()[0].position(), static_cast<std::int64_t>(kStrokeAt + 1));
@@ -118,8 +118,8 @@ TEST(Arming, ThresholdEnvelopeMaskVelocityAndDecayDecideWhichStrokesCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EngineRig rig;
-    rig.parameters.value[kThreshold] = c.threshold;
-    rig.parameters.value[kSlope] = c.slope;
+    rig.parameters.setValue(kThreshold, c.threshold);
+    rig.parameters.setValue(kSlope, c.slope);
     rig.run(c.signal);
     EXPECT_EQ(rig.noteOns().size(), c.notes);
     EXPECT_EQ(rig.noteOffs().size(), c.notes);
@@ -140,12 +140,12 @@ TEST(Arming, TwoStrokesWithinTheNoteLengthGiveTwoOverlappingNotes) {
 
 TEST(Mute, HitsAreArmedButTheNoteWaitsUntilMuteIsCleared) {
   EngineRig rig;
-  rig.parameters.value[kMute] = 1.0f;
+  rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(kStrokeAt + 640, {{kStrokeAt}}));
   EXPECT_TRUE(rig.notes.messages.empty());
   EXPECT_EQ(rig.engine->noteSent, 0);
   EXPECT_LT(rig.engine->sampleClock, 640.0f); // the clock restarted at the hit
-  rig.parameters.value[kMute] = 0.0f;
+  rig.parameters.setValue(kMute, 0.0f);
   rig.run(std::vector<float>(64, 0.0f));
   ASSERT_EQ(rig.noteOns().size(), 1u);
   EXPECT_EQ(rig.noteOns()[0].message.deltaFrames, 0);
@@ -169,7 +169,7 @@ TEST(Polarity, TheLampTellsTheSignOfTheStrongestSampleBeforeTheNote) {
 // column 0, and what the last of them saw stays there: the raw input at clock 9 and the envelope.
 TEST(Capture, EachColumnHoldsTheLastLevelAndEnvelopeOfItsClockSpan) {
   EngineRig rig;
-  rig.parameters.value[kScopeZoom] = 10.0f;
+  rig.parameters.setValue(kScopeZoom, 10.0f);
   std::vector<float> signal = signalWith(kStrokeAt + 60, {{kStrokeAt, 0.5f, 0.0f}});
   signal[kStrokeAt + 1 + 4] = -0.7f;
   signal[kStrokeAt + 1 + 9] = -0.3f;
@@ -188,12 +188,12 @@ TEST(Capture, ColumnsOutsideTheArraysAreNotWritten) {
   for (float zoom : {0.5f, 0.01f, 0.0f, -3.0f, 1e-30f, NAN, INFINITY}) {
     SCOPED_TRACE(zoom);
     EngineRig rig;
-    rig.parameters.value[kScopeZoom] = zoom;
+    rig.parameters.setValue(kScopeZoom, zoom);
     rig.run(signalWith(40000, {{kStrokeAt}, {30000}}));
     EXPECT_EQ(rig.noteOns().size(), 2u);
   }
   EngineRig rig;
-  rig.parameters.value[kScopeZoom] = 0.5f; // clock 16384 is the last one inside
+  rig.parameters.setValue(kScopeZoom, 0.5f); // clock 16384 is the last one inside
   rig.run(std::vector<float>(16400, 0.0f));
   EXPECT_EQ(rig.capture->levelTrace[kCaptureColumns - 1], 2e-13f);
 }
@@ -237,7 +237,7 @@ TEST(Restart, AStepRestartTakesEffectNowAndAgainAtTheNextBlock) {
 
 TEST(Resume, ResetsClearThePendingNoteAndThePolarityLamp) {
   EngineRig rig;
-  rig.parameters.value[kMute] = 1.0f;
+  rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(1100, {{kStrokeAt}}));
   ASSERT_EQ(rig.engine->noteSent, 0);
   rig.engine->hitIndicators[0] = 1.0f;

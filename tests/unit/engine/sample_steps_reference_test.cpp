@@ -223,31 +223,31 @@ void randomSettings(std::mt19937& random, ParameterTable& p) {
   auto pick = [&random](std::initializer_list<float> values) {
     return *(values.begin() + random() % values.size());
   };
-  p.value[kPeakScan] = pick({0.0f, 0.5f, 1.0f, 7.0f, 30.0f, 120.0f, 120.5f, 512.0f, 400.0f});
-  p.value[kMaskTime] = pick({0.0f, 3.0f, 40.0f, 119.0f, 121.0f, 400.0f, 400.7f, 1000.0f});
-  p.value[kScopeZoom] = pick({5.0f, 10.0f, 10.0f, 1.0f, 100.0f, 7.5f, 0.5f, 0.0f, -3.0f, 40000.0f});
-  p.value[kThreshold] = pick({0.0f, 22.0f, 100.0f, 256.0f});
-  p.value[kSlope] = pick({0.0f, 23.0f, 100.0f});
-  p.value[kHeadroom] = pick({0.0f, 277.0f, 512.0f});
-  p.value[kInputGain] = pick({0.0f, 3.0f, 100.0f});
-  p.value[kVelocityGain] = pick({1.0f, 4.0f, 100.0f});
-  p.value[kMute] = pick({0.0f, 0.0f, 0.0f, 1.0f});
-  p.value[kMonitorMute] = pick({0.0f, 1.0f});
-  p.value[kMonitorTrigger] = pick({0.0f, 1.0f});
-  p.value[kCurve] = pick({0.0f, 96.0f, 192.0f});
-  p.value[kLength] = pick({1.0f, 24.0f, 100.0f});
-  p.value[kNote] = pick({36.0f, 127.0f});
-  p.value[kChannel] = pick({1.0f, 10.0f, 16.0f});
+  p.setValue(kPeakScan, pick({0.0f, 0.5f, 1.0f, 7.0f, 30.0f, 120.0f, 120.5f, 512.0f, 400.0f}));
+  p.setValue(kMaskTime, pick({0.0f, 3.0f, 40.0f, 119.0f, 121.0f, 400.0f, 400.7f, 1000.0f}));
+  p.setValue(kScopeZoom, pick({5.0f, 10.0f, 10.0f, 1.0f, 100.0f, 7.5f, 0.5f, 0.0f, -3.0f, 40000.0f}));
+  p.setValue(kThreshold, pick({0.0f, 22.0f, 100.0f, 256.0f}));
+  p.setValue(kSlope, pick({0.0f, 23.0f, 100.0f}));
+  p.setValue(kHeadroom, pick({0.0f, 277.0f, 512.0f}));
+  p.setValue(kInputGain, pick({0.0f, 3.0f, 100.0f}));
+  p.setValue(kVelocityGain, pick({1.0f, 4.0f, 100.0f}));
+  p.setValue(kMute, pick({0.0f, 0.0f, 0.0f, 1.0f}));
+  p.setValue(kMonitorMute, pick({0.0f, 1.0f}));
+  p.setValue(kMonitorTrigger, pick({0.0f, 1.0f}));
+  p.setValue(kCurve, pick({0.0f, 96.0f, 192.0f}));
+  p.setValue(kLength, pick({1.0f, 24.0f, 100.0f}));
+  p.setValue(kNote, pick({36.0f, 127.0f}));
+  p.setValue(kChannel, pick({1.0f, 10.0f, 16.0f}));
 }
 
 void randomDesign(std::mt19937& random, ParameterTable& p, TriggerEngine& engine, TriggerFilter& reference) {
   const float type = float(random() % 5);
-  const bool typeChanged = p.value[kFilterType] != type;
-  p.value[kFilterType] = type;
-  p.value[kFilterFreq] = float(20 + random() % 19980);
-  p.value[kResonance] = float(1 + random() % 924);
-  engine.designFilter(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
-  reference.design(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
+  const bool typeChanged = p.value(kFilterType) != type;
+  p.setValue(kFilterType, type);
+  p.setValue(kFilterFreq, float(20 + random() % 19980));
+  p.setValue(kResonance, float(1 + random() % 924));
+  engine.designFilter(p.value(kFilterFreq), p.value(kResonance), 924.0f, type, typeChanged);
+  reference.design(p.value(kFilterFreq), p.value(kResonance), 924.0f, type, typeChanged);
 }
 
 TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
@@ -305,7 +305,7 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
           randomDesign(random, rig.parameters, *rig.engine, reference.filter);
           break;
         case 2: { // a stepping edit's restart
-          const float clock = rig.parameters.value[kPeakScan] + 1.0f;
+          const float clock = rig.parameters.value(kPeakScan) + 1.0f;
           rig.engine->restartDetection(clock);
           reference.state.sampleClock = clock;
           reference.state.envelope = reference.state.envelopeBack1 = reference.state.envelopeBack2 = 0.0f;

@@ -183,7 +183,7 @@ TEST(AudioPath, AllocatesNothingAndTakesNoLock) {
           effect->process(inputs, outputs, 512);
         }
       }
-      effect->editParameter(kFilterFreq, 1.0f, kEditStep);
+      effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditStep);
       effect->setParameter(kMute, 0.0f);
     }
     counting = false;

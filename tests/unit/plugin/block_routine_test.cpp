@@ -41,8 +41,8 @@ struct Block {
 std::unique_ptr<TriggerEffect> runningEffect(float sampleRate = 44100.0f,
                                              audioMasterCallback host = quietHost) {
   auto effect = makeEffect(host);
-  effect->parameters.value[kFilterType] = 4.0f;
-  effect->parameters.value[kInputGain] = 0.0f;
+  effect->parameters.setValue(kFilterType, 4.0f);
+  effect->parameters.setValue(kInputGain, 0.0f);
   effect->setSampleRate(sampleRate);
   effect->resume();
   return effect;

@@ -13,17 +13,20 @@ VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-std::unique_ptr<TriggerEffect> makeEffect() { return std::make_unique<TriggerEffect>(silentHost); }
+std::unique_ptr<TriggerEffect> makeEffect() {
+  return std::make_unique<TriggerEffect>(silentHost);
+}
 
 TEST(EffectConstruction, EveryProgramHoldsTheDefaultsWhileTheCurrentNoteIsTheStartValue) {
   auto effect = makeEffect();
   for (int p = 0; p < kProgramCount; ++p) {
     for (int i = 0; i < kParameterCount; ++i) {
       const ParameterInfo& info = kParameterInfo[i];
-      EXPECT_FLOAT_EQ(effect->programs[p].values[i], info.defaultValue / info.maximum) << "program " << p << " index " << i;
+      EXPECT_FLOAT_EQ(effect->programs[p].values[i], info.defaultValue / info.maximum)
+          << "program " << p << " index " << i;
     }
   }
-  EXPECT_FLOAT_EQ(effect->parameters.value[kNote], 36.0f);
+  EXPECT_FLOAT_EQ(effect->parameters.value(kNote), 36.0f);
   EXPECT_FLOAT_EQ(effect->getParameter(kNote), 36.0f / 127.0f);
   EXPECT_EQ(effect->getProgram(), 0);
 }
@@ -44,14 +47,16 @@ TEST(EffectConstruction, RangesAndKindsFollowTheTable) {
     float minimum, maximum;
     ParameterKind kind;
   };
-  for (const Case& c : {Case{kNote, 0, 127, kKindDigits}, Case{kChannel, 1, 16, kKindDigits},
-                        Case{kScopeTrace, 0, 1, kKindToggle}, Case{kThreshold, 0, 256, kKindKnob},
-                        Case{kFilterFreq, 20, 20000, kKindDigits}, Case{kResonance, 1, 924, kKindKnob},
-                        Case{kBlockCount, 0, 1, kKindNone}, Case{kScopeZoom, 5, 100, kKindNone},
-                        Case{kCurve, 0, 192, kKindNone}}) {
-    EXPECT_FLOAT_EQ(table.minimum[c.index], c.minimum) << c.index;
-    EXPECT_FLOAT_EQ(table.maximum[c.index], c.maximum) << c.index;
-    EXPECT_EQ(table.kind[c.index], c.kind) << c.index;
+  for (const Case& c :
+       {Case{kNote, 0, 127, ParameterKind::kKindDigits}, Case{kChannel, 1, 16, ParameterKind::kKindDigits},
+        Case{kScopeTrace, 0, 1, ParameterKind::kKindToggle},
+        Case{kThreshold, 0, 256, ParameterKind::kKindKnob},
+        Case{kFilterFreq, 20, 20000, ParameterKind::kKindDigits},
+        Case{kResonance, 1, 924, ParameterKind::kKindKnob}, Case{kBlockCount, 0, 1, ParameterKind::kKindNone},
+        Case{kScopeZoom, 5, 100, ParameterKind::kKindNone}, Case{kCurve, 0, 192, ParameterKind::kKindNone}}) {
+    EXPECT_FLOAT_EQ(table.minimum(c.index), c.minimum) << c.index;
+    EXPECT_FLOAT_EQ(table.maximum(c.index), c.maximum) << c.index;
+    EXPECT_EQ(table.kind(c.index), c.kind) << c.index;
   }
 }
 
@@ -73,4 +78,4 @@ TEST(ProgramRecord, RenameCutsToTwentyThreeCharacters) {
   EXPECT_EQ(std::string(program.name), "abcdefghijklmnopqrstuvw");
 }
 
-}  // namespace
+} // namespace
