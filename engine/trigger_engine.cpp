@@ -130,10 +130,10 @@ inline float monitorValue(MonitorSource source, FilteredSample sample) {
 template <bool kAccumulate> class BlockRun {
 public:
   BlockRun(const DetectorState& start, const ClockWindows& startWindows, float increment,
-           const BlockSettings& read, const VelocityCurveTable& table, ScopeCapture& display,
+           const BlockSettings& read, const VelocityCurveTable& table, DisplayState& shown,
            NoteOutput& output)
-      : state(start), clockIncrement(increment), settings(read), curves(table), capture(display),
-        notes(output), wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
+      : state(start), clockIncrement(increment), settings(read), curves(table), display(shown), notes(output),
+        wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
     aimSlots(windows.column);
   }
 
@@ -180,8 +180,8 @@ public:
     if ((f.noteSent == 0) & windows.noteDue) {
       f = withNoteSent(f);
     }
-    *levelSlot = level;
-    *envelopeSlot = state.envelope;
+    levelSlot->set(level);
+    envelopeSlot->set(state.envelope);
     relaxMargin(f);
     ++f.processedCount;
     advance(f);
@@ -197,10 +197,12 @@ public:
     }
   }
 
-  // The block's end: the redraw request raised during the block, once, and the state reached.
+  // The block's end: the margin reached and the redraw request raised during the block, once, for
+  // the editor, and the state reached.
   DetectorState finish(const SampleFields& f) {
+    display.triggerMargin.set(f.triggerMargin);
     if (f.redrawRequested) {
-      capture.scopeRedraw = kRedrawRequested;
+      display.capture.requestRedraw();
     }
     DetectorState end = state;
     storeSampleFields(end, f);
@@ -256,8 +258,8 @@ private:
   }
 
   void aimSlots(int column) {
-    levelSlot = column >= 0 ? &capture.levelTrace[column] : &unwritten[0];
-    envelopeSlot = column >= 0 ? &capture.envelopeTrace[column] : &unwritten[1];
+    levelSlot = column >= 0 ? &display.capture.levelTrace[column] : &unwritten[0];
+    envelopeSlot = column >= 0 ? &display.capture.envelopeTrace[column] : &unwritten[1];
   }
 
   // Columns outside the capture arrays (a host's zoom below 1) are not written.
@@ -348,13 +350,14 @@ private:
   [[gnu::cold, gnu::noinline]] SampleFields withNoteSent(SampleFields f) {
     f.noteSent = 1;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
-    state.lastRawVelocity = raw;
-    state.lastVelocity = curves[settings.curve][raw];
+    const std::int32_t curved = curves[settings.curve][raw];
+    display.lastRawVelocity.set(raw);
+    display.lastVelocity.set(curved);
     f.redrawRequested = true;
-    capture.scopeMode = kScopeModeScope;
-    state.hitIndicators[0] = state.polarityTracker.trackerResult;
+    display.capture.scopeMode.set(ScopeMode::kScopeModeScope);
+    display.hitIndicators[0].set(state.polarityTracker.trackerResult);
     f.trackerMax = 0.0f;
-    const std::uint8_t velocity = std::uint8_t(state.lastVelocity);
+    const std::uint8_t velocity = std::uint8_t(curved);
     notes.sendMidiMessage({f.sampleIndex, settings.noteOnStatus, settings.note, velocity});
     notes.sendMidiMessage({noteOffFrames(f.sampleIndex), settings.noteOffStatus, settings.note, 0});
     return f;
@@ -415,14 +418,14 @@ private:
   const float clockIncrement;
   const BlockSettings settings; // a copy: the block's stores cannot reach it
   const VelocityCurveTable& curves;
-  ScopeCapture& capture;
+  DisplayState& display;
   NoteOutput& notes;
   const bool wholeZoom;
   ClockWindows windows;
   // Where the current column's level and envelope go; outside the arrays, into unwritten.
-  float* levelSlot;
-  float* envelopeSlot;
-  float unwritten[2]{};
+  SharedWord<float>* levelSlot;
+  SharedWord<float>* envelopeSlot;
+  SharedWord<float> unwritten[2];
 };
 
 // The block's copy of the filter sections, small enough for the compiler to keep in registers.
@@ -522,12 +525,12 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
 template <bool kAccumulate, int kFilterType>
 [[gnu::flatten]] float runSamples(DetectorState& state, ClockWindows& windows, float clockIncrement,
                                   TriggerFilter& filter, const BlockSettings& settings,
-                                  const VelocityCurveTable& curves, ScopeCapture& capture, NoteOutput& notes,
+                                  const VelocityCurveTable& curves, DisplayState& display, NoteOutput& notes,
                                   const BlockBuffers& buffers) {
   // The filter's copy is apart from the detector's, so that its history can stay in registers
   // whatever the detector keeps in memory.
   BlockFilter<kFilterType> blockFilter(filter);
-  BlockRun<kAccumulate> run(state, windows, clockIncrement, settings, curves, capture, notes);
+  BlockRun<kAccumulate> run(state, windows, clockIncrement, settings, curves, display, notes);
   SampleFields fields = sampleFieldsOf(state);
   const float* input = buffers.input;
   float* output = buffers.output;
@@ -561,21 +564,21 @@ template <bool kAccumulate, int kFilterType>
 template <bool kAccumulate>
 float runSamplesOfType(DetectorState& state, ClockWindows& windows, float clockIncrement,
                        TriggerFilter& filter, const BlockSettings& settings, const VelocityCurveTable& curves,
-                       ScopeCapture& capture, NoteOutput& notes, const BlockBuffers& buffers) {
+                       DisplayState& display, NoteOutput& notes, const BlockBuffers& buffers) {
   switch (settings.filterType) {
   case kFilterHighPass:
   case kFilterLowPass:
     return runSamples<kAccumulate, kFilterHighPass>(state, windows, clockIncrement, filter, settings, curves,
-                                                    capture, notes, buffers);
+                                                    display, notes, buffers);
   case kFilterBandPass:
     return runSamples<kAccumulate, kFilterBandPass>(state, windows, clockIncrement, filter, settings, curves,
-                                                    capture, notes, buffers);
+                                                    display, notes, buffers);
   case kFilterNotch:
     return runSamples<kAccumulate, kFilterNotch>(state, windows, clockIncrement, filter, settings, curves,
-                                                 capture, notes, buffers);
+                                                 display, notes, buffers);
   default:
     return runSamples<kAccumulate, kFilterOff>(state, windows, clockIncrement, filter, settings, curves,
-                                               capture, notes, buffers);
+                                               display, notes, buffers);
   }
 }
 
@@ -595,32 +598,41 @@ TriggerEngine::TriggerEngine() {
 float TriggerEngine::setSampleRate(float sampleRate) {
   const float rate =
       std::isfinite(sampleRate) && sampleRate >= kLowestSampleRate ? sampleRate : kDefaultSampleRate;
-  clockIncrement = kClockRate / rate;
-  rateRatio = rate / kClockRate;
+  sharedClockIncrement.set(kClockRate / rate);
+  display.rateRatio.set(rate / kClockRate);
+  display.sampleRate.set(rate);
   return rate;
 }
 
 void TriggerEngine::resumeResets() {
-  noteSent = 1;
-  polarityTracker = PolarityTracker{};
-  for (float& indicator : hitIndicators) {
-    indicator = 0.0f;
+  for (SharedWord<float>& indicator : display.hitIndicators) {
+    indicator.set(0.0f);
   }
+  resumeRequests.fetch_add(1, std::memory_order_release);
 }
 
 void TriggerEngine::restartDetection(float clock) {
-  const float start = boundedClock(clock);
-  sampleClock = start;
-  envelope = envelopeBack1 = envelopeBack2 = 0.0f;
-  requestedRestartClock.store(start, std::memory_order_relaxed);
+  requestedRestartClock.store(boundedClock(clock), std::memory_order_relaxed);
   restartRequests.fetch_add(1, std::memory_order_release);
 }
 
 void TriggerEngine::designFilter(float frequency, float resonance, float resonanceMaximum, float type,
                                  bool typeChanged) {
-  if (filter.design(frequency, resonance, resonanceMaximum, type, typeChanged)) {
+  if (design.design(frequency, resonance, resonanceMaximum, type, typeChanged)) {
     passHistoryClears.fetch_add(1, std::memory_order_release);
   }
+}
+
+// What the other threads asked for since the last block, before this one reads anything.
+void TriggerEngine::applyRequests() {
+  design.copyTo(filter);
+  const std::uint32_t resumes = resumeRequests.load(std::memory_order_acquire);
+  if (resumes != resumesApplied) {
+    resumesApplied = resumes;
+    noteSent = 1;
+    polarityTracker = PolarityTracker{};
+  }
+  applyRequestedRestart();
 }
 
 // Before a block and after it: a clear counted since the last look may have come in after the
@@ -639,8 +651,7 @@ void TriggerEngine::applyRequestedRestart() {
     restartsApplied = requests;
     sampleClock = requestedRestartClock.load(std::memory_order_relaxed);
     envelope = envelopeBack1 = envelopeBack2 = 0.0f;
-    // The editor sets the clock directly as well, possibly after the last block noted where it
-    // ended; the windows that block left are dropped either way.
+    // The clock may now stand where the last block ended by chance; its windows still go.
     dropClockWindows();
   }
 }
@@ -648,7 +659,7 @@ void TriggerEngine::applyRequestedRestart() {
 // The table is read again only when one of its values differs from those the last settings came
 // from. The values are copied before they are read: a change in between makes the next block read
 // them once more, so no change is lost.
-const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters) {
+const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters, float rateRatio) {
   // The block count is this routine's own result, which no setting is read from; a count that
   // differs from block to block (any rate above 44100 Hz) must not make every block read again.
   float values[kParameterCount];
@@ -676,19 +687,20 @@ ClockWindows& TriggerEngine::windowsFor(float clock) {
 }
 
 float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable& parameters,
-                              ScopeCapture& capture, NoteOutput& notes) {
+                              NoteOutput& notes) {
   sampleIndex = 0;
+  applyRequests();
   filter.clearNonFiniteHistory();
-  applyRequestedRestart();
-  const BlockSettings& blockSettings = settingsFor(parameters);
+  const float increment = clockIncrement();
+  const BlockSettings& blockSettings = settingsFor(parameters, display.rateRatio.get());
   DetectorState& state = *this;
   applyPassHistoryClears();
   ClockWindows& windows = windowsFor(sampleClock);
-  const float processedCount =
-      buffers.accumulate ? runSamplesOfType<true>(state, windows, clockIncrement, filter, blockSettings,
-                                                  velocityCurves, capture, notes, buffers)
-                         : runSamplesOfType<false>(state, windows, clockIncrement, filter, blockSettings,
-                                                   velocityCurves, capture, notes, buffers);
+  const float processedCount = buffers.accumulate
+                                   ? runSamplesOfType<true>(state, windows, increment, filter, blockSettings,
+                                                            velocityCurves, display, notes, buffers)
+                                   : runSamplesOfType<false>(state, windows, increment, filter, blockSettings,
+                                                             velocityCurves, display, notes, buffers);
   windowsClock = sampleClock;
   applyPassHistoryClears();
   return processedCount;

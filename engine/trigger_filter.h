@@ -2,6 +2,8 @@
 // second-order notch (the notch section), chosen per sample by the filter type.
 #pragma once
 
+#include "parameters/shared_word.h"
+
 enum FilterType : int {
   kFilterHighPass = 0,
   kFilterLowPass = 1,
@@ -88,6 +90,9 @@ struct TriggerFilter {
   // history when the band-pass or notch is chosen; returns whether it did. resonanceMaximum is the
   // resonance range's top.
   bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  // The section a design of the given type changes, if any.
+  static bool designsPassSection(float type) { return type == 0.0f || type == 1.0f; }
+  static bool designsNotchSection(float type) { return type >= 2.0f && type <= 3.0f; }
 
   double run(float x, int type) { return runSection(type, passSection, notchSection, x); }
 
@@ -112,4 +117,23 @@ struct TriggerFilter {
     }
   }
   void clearPassHistory();
+};
+
+// The coefficients of both sections as the last design left them, shared between the threads that
+// design (the host's and the editor's) and the audio thread, which takes them at the start of each
+// block. Each coefficient is a word of its own: a block may start with some coefficients of a design
+// in progress, and the next block takes the rest.
+class SharedFilterDesign {
+public:
+  // Designs into the shared coefficients as TriggerFilter::design does into its own.
+  bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  // The coefficients into the filter's sections, whose histories stay as they are.
+  void copyTo(TriggerFilter& filter) const;
+
+private:
+  void storePass(const PassSection& pass);
+  void storeNotch(const NotchSection& notch);
+
+  SharedWord<float> c0, c1, c2, d1, d2; // the pass section
+  SharedWord<float> b0, b1, a1, a2;     // the notch section
 };

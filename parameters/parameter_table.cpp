@@ -1,7 +1,5 @@
 #include "parameters/parameter_table.h"
 
-static_assert(std::atomic<float>::is_always_lock_free);
-
 void ParameterTable::loadDefaults() {
   for (int i = 0; i < kParameterCount; ++i) {
     const ParameterInfo& info = kParameterInfo[i];

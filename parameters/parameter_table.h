@@ -2,8 +2,9 @@
 // and the table of current values that the engine, the editor and the host all read.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "parameters/shared_word.h"
 
 // A parameter's index in the table, as the host numbers it.
 using ParameterId = int;
@@ -88,10 +89,9 @@ constexpr bool isParameterIndex(int index) {
 }
 
 // The current values in plain units, with the ranges and kinds they were loaded with. The host,
-// the editor and the audio thread all read and write the values at any time: each is one atomic
-// word, read and written whole with no ordering, so that a block or a picture may mix values from
-// before and after a change and the next one puts it right. The ranges and kinds are written only
-// before the effect is handed out.
+// the editor and the audio thread all read and write the values at any time, each a shared word:
+// a block or a picture may mix values from before and after a change, and the next one puts it
+// right. The ranges and kinds are written only before the effect is handed out.
 class ParameterTable {
 public:
   // Ranges, kinds and defaults as every effect starts with them.
@@ -99,14 +99,14 @@ public:
   // The start values, written over the defaults once construction is complete.
   void loadStartValues();
 
-  float value(int index) const { return values[index].load(std::memory_order_relaxed); }
-  void setValue(int index, float value) { values[index].store(value, std::memory_order_relaxed); }
+  float value(int index) const { return values[index].get(); }
+  void setValue(int index, float value) { values[index].set(value); }
   float minimum(int index) const { return minimums[index]; }
   float maximum(int index) const { return maximums[index]; }
   ParameterKind kind(int index) const { return kinds[index]; }
 
 private:
-  std::atomic<float> values[kParameterSlots]{};
+  SharedWord<float> values[kParameterSlots];
   float minimums[kParameterSlots]{};
   float maximums[kParameterSlots]{};
   ParameterKind kinds[kParameterSlots]{};

@@ -2,7 +2,6 @@
 
 #include "editor/trigger_editor.h"
 #include "parameters/parameter_table.h"
-#include "plugin/trigger_effect.h"
 
 #include <cmath>
 #include <cstdio>
@@ -79,18 +78,18 @@ int digitFieldText(float value, char* text) {
   return std::snprintf(text, kDigitTextSize, "%d", shown);
 }
 
-void TriggerEditor::paintEditor(int full) {
-  if (windowOpen != 1) {
+void TriggerEditor::paintEditor(bool full) {
+  if (!windowOpen) {
     return;
   }
   HDC target = GetDC(childWindow);
-  if (full == 1) {
+  if (full) {
     BitBlt(target, 0, 0, kBackgroundWidth, kBackgroundHeight, backgroundDC, 0, 0, SRCCOPY);
   }
   for (const PanelControl& control : kPanelControls) {
     const int x = control.position.x;
     const int y = control.position.y;
-    const float value = owner->parameters.value(control.parameter);
+    const float value = edited.parameters().value(control.parameter);
     switch (control.look) {
     case ControlLook::kDigits:
       drawControl(target, x, y, control.parameter, ParameterKind::kKindDigits, control.cells);
@@ -124,7 +123,7 @@ void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, Paramet
 // The text is composed centred in kDigitScratch and the field's width cut out of its middle, so a
 // shorter text stands centred in its field.
 void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int cells) {
-  const int length = digitFieldText(owner->parameters.value(parameter), digitText);
+  const int length = digitFieldText(edited.parameters().value(parameter), digitText);
   copySprite(spriteDC, kDigitScratch.x, kDigitScratch.y, spriteDC, kDigitBlank);
   const int left = kDigitCentreX - kDigitHalfAdvance * length;
   for (int i = 0; i < length; ++i) {
@@ -138,28 +137,29 @@ void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int 
 }
 
 void TriggerEditor::drawKnob(HDC target, int x, int y, int parameter) {
-  const ParameterTable& table = owner->parameters;
+  const ParameterTable& table = edited.parameters();
   const ArtworkPoint frame =
       knobFramePosition(knobFrameFor(table.value(parameter), table.maximum(parameter)));
   BitBlt(target, x, y, kKnobFrameSize, kKnobFrameSize, spriteDC, frame.x, frame.y, SRCCOPY);
 }
 
 void TriggerEditor::paintScopeArea(HDC target) {
-  if (capture.scopeRedraw == kRedrawRequested) {
-    if (capture.scopeMode != kScopeModeTitle) {
+  ScopeCapture& capture = edited.display().capture;
+  if (capture.scopeRedraw.get() == ScopeRedraw::kRedrawRequested) {
+    if (capture.scopeMode.get() != ScopeMode::kScopeModeTitle) {
       copySprite(spriteDC, kScopeSurface.x, kScopeSurface.y, spriteDC, kScopeGrid);
-      if (capture.scopeMode == kScopeModeScope) {
+      if (capture.scopeMode.get() == ScopeMode::kScopeModeScope) {
         drawScope();
       }
     }
-    capture.scopeRedraw = kRedrawRebuilt;
+    capture.scopeRedraw.set(ScopeRedraw::kRedrawRebuilt);
   }
-  if (capture.scopeRedraw == kRedrawRebuilt) {
+  if (capture.scopeRedraw.get() == ScopeRedraw::kRedrawRebuilt) {
     BitBlt(target, kScopeWindow.x, kScopeWindow.y, kScopeSurface.width, kScopeSurface.height, spriteDC,
            kScopeSurface.x, kScopeSurface.y, SRCCOPY);
   }
-  capture.scopeRedraw = kRedrawNone;
-  if (capture.scopeMode == kScopeModeTitle) {
-    capture.scopeRedraw = kRedrawRequested; // the title picture is copied again at every paint
+  capture.scopeRedraw.set(ScopeRedraw::kRedrawNone);
+  if (capture.scopeMode.get() == ScopeMode::kScopeModeTitle) {
+    capture.requestRedraw(); // the title picture is copied again at every paint
   }
 }

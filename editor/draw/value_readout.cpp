@@ -2,7 +2,6 @@
 
 #include "editor/draw/artwork_regions.h"
 #include "editor/trigger_editor.h"
-#include "plugin/trigger_effect.h"
 
 #include <cmath>
 #include <cstdio>
@@ -109,15 +108,19 @@ void TriggerEditor::showReadout(int parameter, float value) {
   const ReadoutFormat format = readoutFormat(parameter);
   if (format == kReadoutTime) {
     // Before the first resume neither is known yet; the clock's own rate stands in.
-    const double ratio = owner->engine.rateRatio > 0.0f ? owner->engine.rateRatio : 1.0;
-    const double rate = owner->resumeSampleRate > 0.0f ? owner->resumeSampleRate : kClockRate;
+    const DisplayState& display = edited.display();
+    const float rateRatio = display.rateRatio.get();
+    const float sampleRate = display.sampleRate.get();
+    const double ratio = rateRatio > 0.0f ? rateRatio : 1.0;
+    const double rate = sampleRate > 0.0f ? sampleRate : kClockRate;
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
     formatReadoutNumber(milliseconds, readoutText);
   } else if (format == kReadoutBlock) {
-    formatReadoutNumber(static_cast<float>(readoutValue(owner->parameters.value(kBlockCount))), readoutText);
+    formatReadoutNumber(static_cast<float>(readoutValue(edited.parameters().value(kBlockCount))),
+                        readoutText);
   }
   if (format != kReadoutInteger) {
     addUnit(readoutText);
   }
-  readoutState = kReadoutShown;
+  readoutVisible = true;
 }

@@ -257,7 +257,7 @@ private:
       std::fill_n(name, kVstMaxProgNameLen, char(in.byte()));
       break;
     default:
-      std::memcpy(name, effect->programs[effect->getProgram()].name, sizeof name);
+      std::memcpy(name, effect->program(effect->getProgram()).name, sizeof name);
       break;
     }
     auto buffer = std::make_unique<char[]>(sizeof name);
@@ -283,14 +283,14 @@ private:
   }
 
   void rememberChild() {
-    if (effect->triggerEditor->childWindow != nullptr) {
-      lastChild = effect->triggerEditor->childWindow;
+    if (effect->triggerEditor()->window() != nullptr) {
+      lastChild = effect->triggerEditor()->window();
     }
   }
 
   // Mostly the editor's window as it is; now and then the last one it had, perhaps gone by now.
   HWND targetWindow() {
-    const HWND current = effect->triggerEditor->childWindow;
+    const HWND current = effect->triggerEditor()->window();
     return in.below(8) == 0 ? lastChild : current;
   }
 
@@ -302,7 +302,7 @@ private:
     UINT message = kind < kMessageTimer ? kMessages[kind] : WM_TIMER;
     WPARAM wParam = 0;
     if (kind == kMessageTimer) {
-      wParam = in.below(2) == 0 ? effect->triggerEditor->timerId : in.raw<WPARAM>();
+      wParam = in.below(2) == 0 ? effect->triggerEditor()->timer() : in.raw<WPARAM>();
     }
     if (kind == kMessageOther) {
       message = in.raw<std::uint16_t>();
@@ -321,8 +321,8 @@ private:
   }
 
   void checkEditor() const {
-    const TriggerEditor& editor = *effect->triggerEditor;
-    require(std::memchr(editor.readoutText, 0, sizeof editor.readoutText) != nullptr,
+    const TriggerEditor& editor = *effect->triggerEditor();
+    require(std::memchr(editor.readout(), 0, sizeof editor.readout()) != nullptr,
             "a readout text without its terminator");
     require(std::memchr(editor.digitText, 0, sizeof editor.digitText) != nullptr,
             "digit text without its terminator");
@@ -357,7 +357,7 @@ private:
     float* outputs[1] = {output};
     float** inputList = layout == kBuffersNone ? nullptr : inputs;
     float** outputList = layout == kBuffersNone ? nullptr : outputs;
-    const float countBefore = effect->parameters.value(kBlockCount);
+    const float countBefore = effect->parameters().value(kBlockCount);
     block = {true, frames, -1};
     if (accumulating) {
       record->process(record, inputList, outputList, frames);
@@ -430,7 +430,7 @@ private:
 
   // A block that ran counts at most its own samples; one that did not keeps the count it found.
   void checkEngine(VstInt32 frames, float countBefore) const {
-    const TriggerEngine& engine = effect->engine;
+    const TriggerEngine& engine = effect->engine();
     require(std::isfinite(engine.sampleClock) && engine.sampleClock >= 0.0f &&
                 engine.sampleClock <= kLargestClock,
             "the clock left its range");
@@ -440,7 +440,7 @@ private:
     require(engine.lastVelocity >= 0 && engine.lastVelocity <= 127 && engine.lastRawVelocity >= 0 &&
                 engine.lastRawVelocity <= 127,
             "a velocity outside 0..127");
-    const float counted = effect->parameters.value(kBlockCount);
+    const float counted = effect->parameters().value(kBlockCount);
     require(std::memcmp(&counted, &countBefore, sizeof counted) == 0 ||
                 (counted >= 0.0f && counted <= float(std::max(frames, 0))),
             "more samples counted than given");

@@ -1,6 +1,7 @@
 #include "editor/draw/value_readout.h"
 
 #include "editor/draw/scope_view.h"
+#include "editor_inspection.h"
 #include "open_editor.h"
 
 #include <algorithm>
@@ -62,10 +63,10 @@ TEST_F(Readout, ShowsEachParameterInItsFormat) {
       {kPeakScan, -300, "1:00;"},
   };
   for (const ReadoutCase& c : cases) {
-    editor().readoutState = kReadoutHidden;
+    EditorInspection::hideReadout(editor());
     editor().showReadout(c.parameter, c.value);
-    EXPECT_STREQ(editor().readoutText, c.text) << c.parameter << " at " << c.value;
-    EXPECT_EQ(editor().readoutState, kReadoutShown);
+    EXPECT_STREQ(editor().readout(), c.text) << c.parameter << " at " << c.value;
+    EXPECT_TRUE(editor().readoutShown());
   }
 }
 
@@ -77,7 +78,7 @@ TEST_F(Readout, TheBadgeShowsTheBlockCountWhateverValueItIsGiven) {
   for (const ReadoutCase& c : cases) {
     setValue(kBlockCount, c.value);
     editor().showReadout(kBlockCount, 3.0f);
-    EXPECT_STREQ(editor().readoutText, c.text);
+    EXPECT_STREQ(editor().readout(), c.text);
   }
 }
 
@@ -89,10 +90,10 @@ TEST_F(Readout, TimesAreMillisecondsWhateverTheRate) {
   // The last one has not been resumed yet: neither is known.
   for (const Rate rate :
        {Rate{48000.0f, 48000.0f / 44100.0f}, Rate{96000.0f, 96000.0f / 44100.0f}, Rate{0, 0}}) {
-    effect->resumeSampleRate = rate.sampleRate;
-    engine().rateRatio = rate.ratio;
+    display().sampleRate.set(rate.sampleRate);
+    display().rateRatio.set(rate.ratio);
     editor().showReadout(kPeakScan, 120);
-    EXPECT_STREQ(editor().readoutText, "3:72;") << rate.sampleRate;
+    EXPECT_STREQ(editor().readout(), "3:72;") << rate.sampleRate;
   }
 }
 
@@ -131,17 +132,17 @@ TEST_F(ReadoutDrawing, AHiddenReadoutIsLeftOutOfTheNextPicture) {
   editor().showReadout(kThreshold, 22);
   showScope();
   ASSERT_TRUE(scopeShowsSprite(largeGlyphCell('2'), kReadoutCentreX - 16, kReadoutTop));
-  editor().readoutState = kReadoutHidden;
+  EditorInspection::hideReadout(editor());
   paintScope();
-  EXPECT_STREQ(editor().readoutText, "22");
+  EXPECT_STREQ(editor().readout(), "22");
   EXPECT_EQ(scopePixel(kReadoutCentreX - 8, kReadoutTop + 8),
             gridPixel(kReadoutCentreX - 8, kReadoutTop + 8));
 }
 
 TEST_F(ReadoutDrawing, NoReadoutIsDrawnOverTheTitle) {
   editor().showReadout(kThreshold, 22);
-  editor().capture.scopeRedraw = kRedrawRequested;
-  editor().paintEditor(0);
+  display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+  editor().paintEditor(false);
   EXPECT_TRUE(scopeShowsSprite(kScopeSurface, 0, 0));
 }
 

@@ -36,7 +36,7 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
     EngineRig rig;
     rig.parameters.setValue(kFilterType, 2.0f);
     rig.parameters.setValue(kInputGain, 3.0f);
-    rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 2.0f, true);
+    rig.engine->designFilter(6492.0f, 680.0f, 924.0f, 2.0f, true);
     std::vector<float> signal = signalWith(6000, {{4000, 0.9f, 0.9f, 4}});
     for (std::size_t i = 500; i < 600; ++i) {
       signal[i] = bad;
@@ -53,7 +53,7 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
 TEST(EnteringSamples, AFilterHistoryPoisonedFromOutsideIsClearedAtTheNextBlock) {
   EngineRig rig;
   rig.parameters.setValue(kFilterType, 3.0f);
-  rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 3.0f, true);
+  rig.engine->designFilter(6492.0f, 680.0f, 924.0f, 3.0f, true);
   rig.engine->filter.notchSection.y1 = kNaN;
   const std::vector<float> output = rig.run(std::vector<float>(64, 0.25f));
   for (float sample : output) {
@@ -65,15 +65,15 @@ TEST(SampleRate, RatesThatAreNoRatesCountAs44100) {
   for (float rate : {0.0f, -44100.0f, kNaN, kInf, -kInf, 0.5f, 1e-30f}) {
     TriggerEngine engine;
     EXPECT_EQ(engine.setSampleRate(rate), 44100.0f) << rate;
-    EXPECT_EQ(engine.clockIncrement, 1.0f);
-    EXPECT_EQ(engine.rateRatio, 1.0f);
+    EXPECT_EQ(engine.clockIncrement(), 1.0f);
+    EXPECT_EQ(engine.display.rateRatio.get(), 1.0f);
   }
   TriggerEngine engine;
   EXPECT_EQ(engine.setSampleRate(88200.0f), 88200.0f);
-  EXPECT_EQ(engine.clockIncrement, 0.5f);
-  EXPECT_EQ(engine.rateRatio, 2.0f);
+  EXPECT_EQ(engine.clockIncrement(), 0.5f);
+  EXPECT_EQ(engine.display.rateRatio.get(), 2.0f);
   EXPECT_EQ(engine.setSampleRate(1.0f), 1.0f);
-  EXPECT_EQ(engine.clockIncrement, 44100.0f);
+  EXPECT_EQ(engine.clockIncrement(), 44100.0f);
 }
 
 // At 1 Hz the clock jumps by 44100 units a sample, straight past the cap every time.
@@ -97,7 +97,7 @@ TEST(Envelope, StaysFiniteWhateverTheSlope) {
     }
     rig.run(noise);
     EXPECT_TRUE(std::isfinite(rig.engine->envelope)) << slope;
-    EXPECT_TRUE(std::isfinite(rig.engine->triggerMargin)) << slope;
+    EXPECT_TRUE(std::isfinite(rig.engine->display.triggerMargin.get())) << slope;
   }
 }
 

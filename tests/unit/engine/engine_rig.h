@@ -24,8 +24,7 @@ public:
 
 class EngineRig {
 public:
-  explicit EngineRig(float sampleRate = 44100.0f)
-      : engine(std::make_unique<TriggerEngine>()), capture(std::make_unique<ScopeCapture>()) {
+  explicit EngineRig(float sampleRate = 44100.0f) : engine(std::make_unique<TriggerEngine>()) {
     parameters.loadDefaults();
     parameters.loadStartValues();
     engine->setSampleRate(sampleRate);
@@ -43,7 +42,7 @@ public:
       const auto frames = static_cast<std::int32_t>(std::min<std::size_t>(blockSize, input.size() - start));
       notes.blockStart = position;
       processedCount = engine->runBlock({input.data() + start, output.data() + start, frames, accumulate},
-                                        parameters, *capture, notes);
+                                        parameters, notes);
       position += frames;
     }
     return output;
@@ -61,7 +60,7 @@ public:
   }
 
   std::unique_ptr<TriggerEngine> engine;
-  std::unique_ptr<ScopeCapture> capture;
+  ScopeCapture& capture() { return engine->display.capture; }
   ParameterTable parameters;
   MessageRecorder notes;
   std::int64_t position = 0;

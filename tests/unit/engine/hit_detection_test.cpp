@@ -16,7 +16,7 @@ TEST(StartUp, TheClockPassesTheCapOnTheThirdSampleWithoutANote) {
   EXPECT_EQ(rig.engine->sampleClock, 1.0f);
   EXPECT_EQ(rig.engine->clockWrapValue, 0.0f);
   EXPECT_TRUE(rig.notes.messages.empty());
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawRequested);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
 }
 
 // At rates up to 44100 Hz every sample is processed, so the note-on comes exactly kPeakScan clock
@@ -71,9 +71,9 @@ TEST(Velocity, RawPeakInTheWindowThroughTheCurve) {
     stroke.scanPeak = c.scanPeak;
     rig.run(signalWith(3000, {stroke}));
     ASSERT_EQ(rig.noteOns().size(), 1u);
-    EXPECT_EQ(rig.engine->lastRawVelocity, c.rawVelocity);
+    EXPECT_EQ(rig.engine->display.lastRawVelocity.get(), c.rawVelocity);
     const int velocity = rig.engine->velocityCurves[c.curveUsed][c.rawVelocity];
-    EXPECT_EQ(rig.engine->lastVelocity, velocity);
+    EXPECT_EQ(rig.engine->display.lastVelocity.get(), velocity);
     EXPECT_EQ(rig.noteOns()[0].message.data2, velocity);
   }
 }
@@ -84,7 +84,7 @@ TEST(Velocity, APeakScanBelowOneSendsTheNoteInTheArmingSampleWithVelocityOne) {
   rig.run(signalWith(3000, {{kStrokeAt}}));
   ASSERT_EQ(rig.noteOns().size(), 1u);
   EXPECT_EQ(rig.noteOns()[0].position(), static_cast<std::int64_t>(kStrokeAt + 1));
-  EXPECT_EQ(rig.engine->lastRawVelocity, 0);
+  EXPECT_EQ(rig.engine->display.lastRawVelocity.get(), 0);
   EXPECT_EQ(rig.noteOns()[0].message.data2, 1);
 }
 
@@ -160,8 +160,8 @@ TEST(Polarity, TheLampTellsTheSignOfTheStrongestSampleBeforeTheNote) {
     stroke.scanPeak = 0.9f * sign;
     rig.run(signalWith(3000, {stroke}));
     ASSERT_EQ(rig.noteOns().size(), 1u);
-    EXPECT_EQ(rig.engine->hitIndicators[0], sign > 0 ? 1.0f : 0.0f);
-    EXPECT_EQ(rig.capture->scopeMode, kScopeModeScope);
+    EXPECT_EQ(rig.engine->display.hitIndicators[0].get(), sign > 0 ? 1.0f : 0.0f);
+    EXPECT_EQ(rig.capture().scopeMode.get(), ScopeMode::kScopeModeScope);
   }
 }
 
@@ -174,11 +174,11 @@ TEST(Capture, EachColumnHoldsTheLastLevelAndEnvelopeOfItsClockSpan) {
   signal[kStrokeAt + 1 + 4] = -0.7f;
   signal[kStrokeAt + 1 + 9] = -0.3f;
   rig.run(signal);
-  EXPECT_EQ(rig.capture->levelTrace[0], 0.3f);
-  EXPECT_EQ(rig.capture->levelTrace[1], 0.0f);
+  EXPECT_EQ(rig.capture().levelTrace[0].get(), 0.3f);
+  EXPECT_EQ(rig.capture().levelTrace[1].get(), 0.0f);
   // The post-peak after clock 4 renewed the envelope from the hit's three starting values.
   const double start = float(23 * 0.003);
-  EXPECT_EQ(rig.capture->envelopeTrace[0], float((start + start + 23 * 0.003) / 2.235));
+  EXPECT_EQ(rig.capture().envelopeTrace[0].get(), float((start + start + 23 * 0.003) / 2.235));
   EXPECT_EQ(rig.engine->sampleClock, 59.0f);
 }
 
@@ -195,43 +195,46 @@ TEST(Capture, ColumnsOutsideTheArraysAreNotWritten) {
   EngineRig rig;
   rig.parameters.setValue(kScopeZoom, 0.5f); // clock 16384 is the last one inside
   rig.run(std::vector<float>(16400, 0.0f));
-  EXPECT_EQ(rig.capture->levelTrace[kCaptureColumns - 1], 2e-13f);
+  EXPECT_EQ(rig.capture().levelTrace[kCaptureColumns - 1].get(), 2e-13f);
 }
 
 TEST(Margin, RelaxesBackToOneAndAsksForRedrawsMeanwhile) {
   EngineRig rig;
   rig.run(signalWith(1200, {{kStrokeAt}}));
-  EXPECT_LT(rig.engine->triggerMargin, 1.0f);
-  rig.capture->scopeRedraw = kRedrawNone;
+  EXPECT_LT(rig.engine->display.triggerMargin.get(), 1.0f);
+  rig.capture().scopeRedraw.set(ScopeRedraw::kRedrawNone);
   rig.run(std::vector<float>(64, 0.0f));
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawRequested);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
   rig.run(std::vector<float>(600000, 0.0f), 4096);
-  EXPECT_EQ(rig.engine->triggerMargin, 1.0f);
-  rig.capture->scopeRedraw = kRedrawNone;
+  EXPECT_EQ(rig.engine->display.triggerMargin.get(), 1.0f);
+  rig.capture().scopeRedraw.set(ScopeRedraw::kRedrawNone);
   rig.run(std::vector<float>(100, 0.0f));
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawNone);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawNone);
 }
 
-TEST(Restart, AStepRestartTakesEffectNowAndAgainAtTheNextBlock) {
+// The editor's thread asks; the next block restarts, once, over whatever clock the last block left.
+TEST(Restart, AStepRestartTakesEffectAtTheNextBlockOnce) {
   EngineRig rig;
   rig.run(std::vector<float>(500, 0.0f));
+  const float clock = rig.engine->sampleClock;
   rig.engine->restartDetection(121.0f);
-  EXPECT_EQ(rig.engine->sampleClock, 121.0f);
-  EXPECT_EQ(rig.engine->envelopeBack1, 0.0f);
-  // As if a block running meanwhile had stored its own clock back over the edit's.
-  rig.engine->sampleClock = 777.0f;
+  EXPECT_EQ(rig.engine->sampleClock, clock);
   rig.engine->envelope = rig.engine->envelopeBack1 = rig.engine->envelopeBack2 = 0.5f;
   rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 121.0f);
-  EXPECT_EQ(rig.engine->envelope, 0.0f);
+  for (float envelope : {rig.engine->envelope, rig.engine->envelopeBack1, rig.engine->envelopeBack2}) {
+    EXPECT_EQ(envelope, 0.0f);
+  }
   rig.engine->sampleClock = 777.0f;
   rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 777.0f); // applied once only
-  for (float clock : {NAN, INFINITY, 1e30f}) {
-    rig.engine->restartDetection(clock);
+  for (float wild : {NAN, INFINITY, 1e30f}) {
+    rig.engine->restartDetection(wild);
+    rig.run({});
     EXPECT_EQ(rig.engine->sampleClock, 32001.0f);
   }
   rig.engine->restartDetection(-5.0f);
+  rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 0.0f);
 }
 
@@ -240,11 +243,12 @@ TEST(Resume, ResetsClearThePendingNoteAndThePolarityLamp) {
   rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(1100, {{kStrokeAt}}));
   ASSERT_EQ(rig.engine->noteSent, 0);
-  rig.engine->hitIndicators[0] = 1.0f;
+  rig.engine->display.hitIndicators[0].set(1.0f);
   const float clock = rig.engine->sampleClock;
   rig.engine->resumeResets();
+  EXPECT_EQ(rig.engine->display.hitIndicators[0].get(), 0.0f); // the lamp at once
+  rig.run({});
   EXPECT_EQ(rig.engine->noteSent, 1);
-  EXPECT_EQ(rig.engine->hitIndicators[0], 0.0f);
   EXPECT_EQ(rig.engine->polarityTracker.trackerMax, 0.0f);
   EXPECT_EQ(rig.engine->sampleClock, clock);
 }

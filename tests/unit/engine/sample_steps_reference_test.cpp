@@ -22,7 +22,8 @@ constexpr int kClockCap = 32000;
 struct Reference {
   DetectorState state;
   TriggerFilter filter;
-  std::unique_ptr<ScopeCapture> capture = std::make_unique<ScopeCapture>();
+  std::unique_ptr<DisplayState> display = std::make_unique<DisplayState>();
+  ScopeCapture& capture = display->capture;
   MessageRecorder notes;
   float processedCount = 0.0f;
 
@@ -54,7 +55,7 @@ struct Reference {
       }
       if (int(d.sampleClock) > kClockCap) {
         d.sampleClock = d.previousClock = d.clockWrapValue;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       const double f = filter.run(x, s.filterType);
       double gained = s.inputGain * double(float(f + 0.0000000000001)) + 0.0000000000001;
@@ -67,15 +68,15 @@ struct Reference {
       noteStep(s, curves);
       const double column = double(d.sampleClock) / s.scopeZoom;
       if (column > -1.0 && column < kCaptureColumns) {
-        capture->levelTrace[int(column)] = level;
-        capture->envelopeTrace[int(column)] = d.envelope;
+        capture.levelTrace[int(column)].set(level);
+        capture.envelopeTrace[int(column)].set(d.envelope);
       }
       const float relaxed = float(double(d.triggerMargin) + double(0.000002f));
       if (relaxed > 1.0f) {
         d.triggerMargin = 1.0f;
       } else {
         d.triggerMargin = relaxed;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       processedCount += 1.0f;
       d.monitorHold = s.monitor == MonitorSource::kSilent
@@ -127,7 +128,7 @@ struct Reference {
         d.previousClock = 32002.0f;
         d.noteSent = 0;
         d.envelope = d.envelopeBack1 = d.envelopeBack2 = s.slopeLevel;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       if (double(d.triggerLevel) - double(level) < double(d.triggerMargin)) {
         d.triggerMargin = float(double(d.triggerLevel) - double(level));
@@ -145,13 +146,15 @@ struct Reference {
     }
     d.noteSent = 1;
     const double scaled = s.velocityScale * d.peakHold;
-    d.lastRawVelocity = !(scaled > 0.0) ? 0 : (scaled >= 127.0 ? 127 : int(scaled));
-    d.lastVelocity = curves[s.curve][d.lastRawVelocity];
-    capture->scopeRedraw = kRedrawRequested;
-    capture->scopeMode = kScopeModeScope;
-    d.hitIndicators[0] = d.polarityTracker.trackerResult;
+    const int raw = !(scaled > 0.0) ? 0 : (scaled >= 127.0 ? 127 : int(scaled));
+    const std::int32_t velocity = curves[s.curve][raw];
+    display->lastRawVelocity.set(raw);
+    display->lastVelocity.set(velocity);
+    capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+    capture.scopeMode.set(ScopeMode::kScopeModeScope);
+    display->hitIndicators[0].set(d.polarityTracker.trackerResult);
     d.polarityTracker.trackerMax = 0.0f;
-    notes.sendMidiMessage({d.sampleIndex, s.noteOnStatus, s.note, std::uint8_t(d.lastVelocity)});
+    notes.sendMidiMessage({d.sampleIndex, s.noteOnStatus, s.note, std::uint8_t(velocity)});
     const std::int64_t off = std::int64_t(d.sampleIndex) + s.noteOffDelay;
     notes.sendMidiMessage(
         {std::int32_t(std::min<std::int64_t>(off, std::numeric_limits<std::int32_t>::max())), s.noteOffStatus,
@@ -166,13 +169,36 @@ template <typename T> bool sameBits(const T& a, const T& b) {
 bool sameState(const DetectorState& a, const DetectorState& b) {
   return sameBits(a.previousLevel, b.previousLevel) && sameBits(a.peakHold, b.peakHold) &&
          sameBits(a.sampleClock, b.sampleClock) && sameBits(a.previousClock, b.previousClock) &&
-         a.rising == b.rising && a.lastVelocity == b.lastVelocity && a.lastRawVelocity == b.lastRawVelocity &&
-         sameBits(a.triggerMargin, b.triggerMargin) && a.sampleIndex == b.sampleIndex &&
-         sameBits(a.lastPostPeakLevel, b.lastPostPeakLevel) && sameBits(a.triggerLevel, b.triggerLevel) &&
-         a.noteSent == b.noteSent && sameBits(a.clockWrapValue, b.clockWrapValue) &&
-         sameBits(a.envelopeBack2, b.envelopeBack2) && sameBits(a.envelopeBack1, b.envelopeBack1) &&
-         sameBits(a.envelope, b.envelope) && sameBits(a.monitorHold, b.monitorHold) &&
-         sameBits(a.polarityTracker, b.polarityTracker) && sameBits(a.hitIndicators, b.hitIndicators);
+         a.rising == b.rising && sameBits(a.triggerMargin, b.triggerMargin) &&
+         a.sampleIndex == b.sampleIndex && sameBits(a.lastPostPeakLevel, b.lastPostPeakLevel) &&
+         sameBits(a.triggerLevel, b.triggerLevel) && a.noteSent == b.noteSent &&
+         sameBits(a.clockWrapValue, b.clockWrapValue) && sameBits(a.envelopeBack2, b.envelopeBack2) &&
+         sameBits(a.envelopeBack1, b.envelopeBack1) && sameBits(a.envelope, b.envelope) &&
+         sameBits(a.monitorHold, b.monitorHold) && sameBits(a.polarityTracker, b.polarityTracker);
+}
+
+bool sameTrace(const SharedWord<float>* a, const SharedWord<float>* b) {
+  for (int column = 0; column < kCaptureColumns; ++column) {
+    if (!sameBits(a[column].get(), b[column].get())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the editor reads: the block publishes its margin at its end, the rest as it goes.
+bool sameDisplay(const DisplayState& a, const DisplayState& b, float referenceMargin) {
+  for (int k = 0; k < kHitIndicators; ++k) {
+    if (!sameBits(a.hitIndicators[k].get(), b.hitIndicators[k].get())) {
+      return false;
+    }
+  }
+  return sameBits(a.triggerMargin.get(), referenceMargin) && a.lastVelocity.get() == b.lastVelocity.get() &&
+         a.lastRawVelocity.get() == b.lastRawVelocity.get() &&
+         a.capture.scopeRedraw.get() == b.capture.scopeRedraw.get() &&
+         a.capture.scopeMode.get() == b.capture.scopeMode.get() &&
+         sameTrace(a.capture.levelTrace, b.capture.levelTrace) &&
+         sameTrace(a.capture.envelopeTrace, b.capture.envelopeTrace);
 }
 
 bool sameMessages(const std::vector<RecordedMessage>& a, const std::vector<RecordedMessage>& b) {
@@ -269,14 +295,15 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
         const int frames = int(
             std::min<std::size_t>(signal.size() - start, random() % 5 == 0 ? random() % 8 : random() % 2000));
         const bool accumulate = random() % 4 == 0;
-        rig.capture->scopeRedraw = reference.capture->scopeRedraw = kRedrawNone;
-        rig.capture->scopeMode = reference.capture->scopeMode = kScopeModeTitle;
-        const float processed =
-            rig.engine->runBlock({signal.data() + start, output.data() + start, frames, accumulate},
-                                 rig.parameters, *rig.capture, rig.notes);
+        for (ScopeCapture* capture : {&rig.capture(), &reference.capture}) {
+          capture->scopeRedraw.set(ScopeRedraw::kRedrawNone);
+          capture->scopeMode.set(ScopeMode::kScopeModeTitle);
+        }
+        const float processed = rig.engine->runBlock(
+            {signal.data() + start, output.data() + start, frames, accumulate}, rig.parameters, rig.notes);
         reference.runBlock(signal.data() + start, expected.data() + start, frames, accumulate,
-                           readBlockSettings(rig.parameters, rig.engine->rateRatio),
-                           rig.engine->clockIncrement, rig.engine->velocityCurves);
+                           readBlockSettings(rig.parameters, rig.engine->display.rateRatio.get()),
+                           rig.engine->clockIncrement(), rig.engine->velocityCurves);
         SCOPED_TRACE(testing::Message()
                      << "block " << block << " at " << start << ", " << frames << " frames");
         ASSERT_TRUE(sameBits(processed, reference.processedCount));
@@ -287,14 +314,7 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
         ASSERT_TRUE(sameState(*rig.engine, reference.state));
         ASSERT_TRUE(sameBits(rig.engine->filter.passSection, reference.filter.passSection));
         ASSERT_TRUE(sameBits(rig.engine->filter.notchSection, reference.filter.notchSection));
-        ASSERT_EQ(rig.capture->scopeRedraw, reference.capture->scopeRedraw);
-        ASSERT_EQ(rig.capture->scopeMode, reference.capture->scopeMode);
-        ASSERT_EQ(std::memcmp(rig.capture->levelTrace, reference.capture->levelTrace,
-                              sizeof(float) * kCaptureColumns),
-                  0);
-        ASSERT_EQ(std::memcmp(rig.capture->envelopeTrace, reference.capture->envelopeTrace,
-                              sizeof(float) * kCaptureColumns),
-                  0);
+        ASSERT_TRUE(sameDisplay(rig.engine->display, *reference.display, reference.state.triggerMargin));
         start += std::size_t(frames);
         ++block;
         switch (random() % 12) {

@@ -300,7 +300,7 @@ std::vector<float> strokeInput(Strokes strokes) {
 struct OpenEditorWindow {
   explicit OpenEditorWindow(AEffect& r, TriggerEffect& effect) : record(r) {
     record.dispatcher(&record, effEditOpen, 0, 0, parent, 0.0f);
-    window = effect.triggerEditor->childWindow;
+    window = effect.triggerEditor()->window();
     SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(110, 120));
   }
   ~OpenEditorWindow() {

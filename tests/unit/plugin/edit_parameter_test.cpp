@@ -170,15 +170,15 @@ TEST(EditParameter, ValuesAfterOneEdit) {
     SCOPED_TRACE(c.what);
     auto effect = makeEffect();
     for (const auto& [index, value] : c.before) {
-      effect->parameters.setValue(index, value);
+      effect->parameters().setValue(index, value);
     }
-    effect->editStep = c.editStep;
-    effect->editParameter(c.index, c.amount, c.mode);
+    EditRepeat repeat{0, c.editStep};
+    effect->editParameter(c.index, c.amount, c.mode, repeat);
     for (const auto& [index, value] : c.after) {
       if (std::isnan(value)) {
-        EXPECT_TRUE(std::isnan(effect->parameters.value(index))) << index;
+        EXPECT_TRUE(std::isnan(effect->parameters().value(index))) << index;
       } else {
-        EXPECT_EQ(effect->parameters.value(index), value) << "index " << index;
+        EXPECT_EQ(effect->parameters().value(index), value) << "index " << index;
       }
     }
   }
@@ -196,18 +196,19 @@ TEST(EditParameter, WhatIsStoredForTheHostByMode) {
                         Case{EditMode::kEditToggled, true}, Case{EditMode::kEditQuiet, false}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     auto effect = makeEffect();
-    TriggerProgram& program = effect->programs[0];
-    program.values[kFilterFreq] = 0.0f;
-    program.values[kFilterMarker] = 0.0f;
-    program.values[kMaskMarker] = 0.0f;
-    effect->triggerEditor->capture.scopeRedraw = kRedrawNone;
-    effect->parameters.setValue(kFilterFreq, 10000.0f);
+    TriggerProgram& program = effect->program(0);
+    program.setValue(kFilterFreq, 0.0f);
+    program.setValue(kFilterMarker, 0.0f);
+    program.setValue(kMaskMarker, 0.0f);
+    effect->display().capture.scopeRedraw.set(ScopeRedraw::kRedrawNone);
+    effect->parameters().setValue(kFilterFreq, 10000.0f);
     effect->editParameter(kFilterFreq, c.mode == EditMode::kEditSet ? 10000.0f : 0.0f, c.mode);
     effect->editParameter(kScopeZoom, c.mode == EditMode::kEditSet ? 10.0f : 0.0f, c.mode);
-    EXPECT_EQ(program.values[kFilterFreq], c.stored ? 0.5f : 0.0f);
-    EXPECT_EQ(program.values[kFilterMarker], c.stored ? 10000 * 0.00955f / 191 : 0.0f);
-    EXPECT_EQ(program.values[kMaskMarker], c.stored ? 40.0f / 191 : 0.0f);
-    EXPECT_EQ(effect->triggerEditor->capture.scopeRedraw, c.stored ? kRedrawRequested : kRedrawNone);
+    EXPECT_EQ(program.value(kFilterFreq), c.stored ? 0.5f : 0.0f);
+    EXPECT_EQ(program.value(kFilterMarker), c.stored ? 10000 * 0.00955f / 191 : 0.0f);
+    EXPECT_EQ(program.value(kMaskMarker), c.stored ? 40.0f / 191 : 0.0f);
+    EXPECT_EQ(effect->display().capture.scopeRedraw.get(),
+              c.stored ? ScopeRedraw::kRedrawRequested : ScopeRedraw::kRedrawNone);
   }
 }
 
@@ -225,15 +226,17 @@ TEST(EditParameter, OnlySteppingEditsCountRepeatsAndRestartDetection) {
         Case{kNote, 0, EditMode::kEditQuiet, false}}) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << " mode " << static_cast<int>(c.mode));
     auto effect = makeEffect();
-    effect->parameters.setValue(kPeakScan, 200.0f);
-    effect->engine.sampleClock = 5000.0f;
-    effect->engine.envelope = effect->engine.envelopeBack1 = effect->engine.envelopeBack2 = 0.3f;
-    effect->editRepeatCount = 3;
-    effect->editParameter(c.index, c.amount, c.mode);
-    EXPECT_EQ(effect->editRepeatCount, c.stepping ? 4 : 3);
-    EXPECT_EQ(effect->engine.sampleClock, c.stepping ? 201.0f : 5000.0f);
+    effect->resume();
+    effect->parameters().setValue(kPeakScan, 200.0f);
+    effect->engine().sampleClock = 5000.0f;
+    effect->engine().envelope = effect->engine().envelopeBack1 = effect->engine().envelopeBack2 = 0.3f;
+    EditRepeat repeat{3, 0};
+    effect->editParameter(c.index, c.amount, c.mode, repeat);
+    EXPECT_EQ(repeat.count, c.stepping ? 4 : 3);
+    runEmptyBlock(*effect);
+    EXPECT_EQ(effect->engine().sampleClock, c.stepping ? 201.0f : 5000.0f);
     for (float envelope :
-         {effect->engine.envelope, effect->engine.envelopeBack1, effect->engine.envelopeBack2}) {
+         {effect->engine().envelope, effect->engine().envelopeBack1, effect->engine().envelopeBack2}) {
       EXPECT_EQ(envelope, c.stepping ? 0.0f : 0.3f);
     }
   }
@@ -243,88 +246,93 @@ TEST(EditParameter, OnlySteppingEditsCountRepeatsAndRestartDetection) {
 // every third tick, never more than 1000 a tick.
 TEST(EditParameter, HeldButtonsAccelerate) {
   auto effect = makeEffect();
-  effect->parameters.setValue(kFilterFreq, 1000.0f);
-  effect->editRepeatCount = 0;
-  effect->editStep = 0;
-  effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditStep);
+  effect->parameters().setValue(kFilterFreq, 1000.0f);
+  EditRepeat repeat;
+  effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditStep, repeat);
   std::vector<float> moves;
-  float last = effect->parameters.value(kFilterFreq);
+  float last = effect->parameters().value(kFilterFreq);
   for (int tick = 0; tick < 19; ++tick) {
-    effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditRepeat);
+    effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditRepeat, repeat);
     // The value makes a round trip through the host's normalised form, which can move it by a
     // fraction of the last place.
-    moves.push_back(std::round(effect->parameters.value(kFilterFreq) - last));
-    last = effect->parameters.value(kFilterFreq);
+    moves.push_back(std::round(effect->parameters().value(kFilterFreq) - last));
+    last = effect->parameters().value(kFilterFreq);
   }
   EXPECT_NEAR(last - 1000.0f, 1.0f + 3 * (1 + 2 + 3), 0.01f);
   const std::vector<float> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3};
   EXPECT_EQ(moves, expected);
 
-  effect->editStep = 1000;
-  effect->editRepeatCount = 10;
-  effect->editParameter(kFilterFreq, -1.0f, EditMode::kEditRepeat);
-  EXPECT_EQ(effect->editStep, 1000);
-  EXPECT_EQ(effect->editRepeatCount, 8);
+  repeat = EditRepeat{10, 1000};
+  effect->editParameter(kFilterFreq, -1.0f, EditMode::kEditRepeat, repeat);
+  EXPECT_EQ(repeat.step, 1000);
+  EXPECT_EQ(repeat.count, 8);
 }
 
-TEST(EditParameter, ATogglingHoldTogglesOnceAndEndsTheGesture) {
+// A stepping edit of a toggle flips it and says so, so that the gesture holding it can end.
+TEST(EditParameter, ASteppingEditOfAToggleFlipsItAndSaysSo) {
   auto effect = makeEffect();
-  effect->triggerEditor->gesture = 6;
-  effect->parameters.setValue(kMute, 0.0f);
-  effect->editParameter(kMute, -1.0f, EditMode::kEditRepeat);
-  EXPECT_EQ(effect->parameters.value(kMute), 1.0f);
-  EXPECT_EQ(effect->triggerEditor->gesture, 0);
-  effect->triggerEditor->gesture = 9;
-  effect->editParameter(kNote, 1.0f, EditMode::kEditStep);
-  EXPECT_EQ(effect->triggerEditor->gesture, 9);
+  EditRepeat repeat;
+  effect->parameters().setValue(kMute, 0.0f);
+  EXPECT_TRUE(effect->editParameter(kMute, -1.0f, EditMode::kEditRepeat, repeat));
+  EXPECT_EQ(effect->parameters().value(kMute), 1.0f);
+  EXPECT_FALSE(effect->editParameter(kNote, 1.0f, EditMode::kEditStep, repeat));
+  EXPECT_FALSE(effect->editParameter(kMute, 0.0f, EditMode::kEditRefresh, repeat));
+  EXPECT_EQ(effect->parameters().value(kMute), 1.0f);
 }
 
 // The design gets the values as the engine reads them, and the type change clears the pass
 // section's history when the band-pass or notch is chosen.
 TEST(EditParameter, FilterEditsDesignTheFilter) {
   auto effect = makeEffect();
-  effect->parameters.setValue(kFilterFreq, 11025.0f);
-  effect->parameters.setValue(kFilterType, 1.0f);
+  effect->resume();
+  // The next block takes the design and applies the history's clear.
+  const auto designed = [&effect]() -> const TriggerFilter& {
+    runEmptyBlock(*effect);
+    return effect->engine().filter;
+  };
+  effect->parameters().setValue(kFilterFreq, 11025.0f);
+  effect->parameters().setValue(kFilterType, 1.0f);
   effect->editParameter(kFilterFreq, 0.0f, EditMode::kEditQuiet);
   TriggerFilter expected;
   expected.design(11025.0f, 680.0f, 924.0f, 1.0f, false);
-  EXPECT_EQ(effect->engine.filter.passSection.c0, expected.passSection.c0);
-  EXPECT_EQ(effect->engine.filter.passSection.d1, expected.passSection.d1);
+  EXPECT_EQ(designed().passSection.c0, expected.passSection.c0);
+  EXPECT_EQ(designed().passSection.d1, expected.passSection.d1);
 
-  effect->engine.filter.passSection.y1 = 0.25f;
-  effect->parameters.setValue(kResonance, 2.0f);
-  effect->parameters.setValue(kFilterType, 2.0f);
+  effect->engine().filter.passSection.y1 = 0.25f;
+  effect->parameters().setValue(kResonance, 2.0f);
+  effect->parameters().setValue(kFilterType, 2.0f);
   effect->editParameter(kResonance, 0.0f, EditMode::kEditRefresh);
-  EXPECT_EQ(effect->engine.filter.passSection.y1, 0.25f);
+  EXPECT_EQ(designed().passSection.y1, 0.25f);
   expected.design(11025.0f, 2.0f, 924.0f, 2.0f, false);
-  EXPECT_EQ(effect->engine.filter.notchSection.a2, expected.notchSection.a2);
+  EXPECT_EQ(designed().notchSection.a2, expected.notchSection.a2);
   effect->editParameter(kFilterType, 0.0f, EditMode::kEditRefresh);
-  EXPECT_EQ(effect->engine.filter.passSection.y1, 0.0f);
+  EXPECT_EQ(designed().passSection.y1, 0.0f);
 
-  effect->parameters.setValue(kFilterFreq, std::numeric_limits<float>::quiet_NaN());
-  effect->parameters.setValue(kResonance, std::numeric_limits<float>::infinity());
+  effect->parameters().setValue(kFilterFreq, std::numeric_limits<float>::quiet_NaN());
+  effect->parameters().setValue(kResonance, std::numeric_limits<float>::infinity());
   effect->editParameter(kFilterFreq, 0.0f, EditMode::kEditRefresh);
   expected.design(6492.0f, 680.0f, 924.0f, 2.0f, false);
-  EXPECT_EQ(effect->engine.filter.notchSection.b0, expected.notchSection.b0);
-  EXPECT_EQ(effect->engine.filter.notchSection.b1, expected.notchSection.b1);
+  EXPECT_EQ(designed().notchSection.b0, expected.notchSection.b0);
+  EXPECT_EQ(designed().notchSection.b1, expected.notchSection.b1);
 }
 
 TEST(EditParameter, IndicesOutsideTheTableAreIgnored) {
   auto effect = makeEffect();
   float before[kParameterSlots];
   for (int i = 0; i < kParameterSlots; ++i) {
-    before[i] = effect->parameters.value(i);
+    before[i] = effect->parameters().value(i);
   }
+  EditRepeat repeat;
   for (int index : {-1, 25, 199, 100000}) {
     for (EditMode mode : {EditMode::kEditRepeat, EditMode::kEditStep, EditMode::kEditSet,
                           EditMode::kEditRefresh, EditMode::kEditQuiet}) {
-      effect->editParameter(index, 1.0f, mode);
+      effect->editParameter(index, 1.0f, mode, repeat);
     }
   }
   for (int i = 0; i < kParameterSlots; ++i) {
-    EXPECT_EQ(effect->parameters.value(i), before[i]) << i;
+    EXPECT_EQ(effect->parameters().value(i), before[i]) << i;
   }
-  EXPECT_EQ(effect->editRepeatCount, 0);
+  EXPECT_EQ(repeat.count, 0);
 }
 
 } // namespace

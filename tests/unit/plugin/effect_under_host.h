@@ -45,7 +45,7 @@ public:
   void suspend() { dispatch(effMainsChanged, 0, 0); }
   void setParameter(int index, float normalised) { record->setParameter(record, index, normalised); }
   // A plain value, normalised by the parameter's maximum as a host would send it.
-  void setPlain(int index, float plain) { setParameter(index, plain / effect->parameters.maximum(index)); }
+  void setPlain(int index, float plain) { setParameter(index, plain / effect->parameters().maximum(index)); }
 
   // One block call with the input and output given; `accumulate` chooses process over
   // processReplacing. The log's positions move on by the block's length.

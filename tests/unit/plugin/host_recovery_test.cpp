@@ -122,7 +122,7 @@ TEST(BadSamples, StrokesAreDetectedAgainOnceGoodSamplesReturn) {
         host.play(burst, 256);
         playStrokes(host);
         EXPECT_EQ(playStrokes(host), expected);
-        EXPECT_TRUE(std::isfinite(host.effect->engine.envelope));
+        EXPECT_TRUE(std::isfinite(host.effect->engine().envelope));
       }
     }
   }
@@ -180,7 +180,7 @@ TEST(EditorCalls, OpeningAgainWithoutClosingReplacesTheWindow) {
   host.dispatch(effEditOpen, 0, 0, parent);
   host.dispatch(effEditOpen, 0, 0, parent);
   EXPECT_EQ(nativeObjectCounts(), once);
-  EXPECT_EQ(nativeWindowInfo(host.effect->triggerEditor->childWindow).parent, parent);
+  EXPECT_EQ(nativeWindowInfo(host.effect->triggerEditor()->window()).parent, parent);
   host.dispatch(effEditClose);
   host.dispatch(effEditClose);
   DestroyWindow(parent);
@@ -195,7 +195,7 @@ TEST(EditorCalls, ParentsThatAreNoWindowsLeaveNothingBehind) {
        {static_cast<void*>(nullptr), static_cast<void*>(gone), reinterpret_cast<void*>(0x5005)}) {
     EffectUnderHost host;
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parent), 1);
-    nativeFireTimers(host.effect->triggerEditor->childWindow);
+    nativeFireTimers(host.effect->triggerEditor()->window());
     host.dispatch(effEditClose);
     EXPECT_EQ(nativeObjectCounts(), before);
   }

@@ -19,46 +19,46 @@ std::string askedName(TriggerEffect& effect, const char* bufferHolds) {
 TEST(Programs, AfterConstructionTheCurrentNoteIsTheStartValueWhileTheProgramHoldsTheDefault) {
   auto effect = makeEffect();
   EXPECT_EQ(effect->getParameter(kNote), 36.0f / 127.0f);
-  EXPECT_EQ(effect->programs[0].values[kNote], 38.0f / 127.0f);
+  EXPECT_EQ(effect->program(0).value(kNote), 38.0f / 127.0f);
   effect->setProgram(0);
-  EXPECT_EQ(effect->parameters.value(kNote), 38.0f);
+  EXPECT_EQ(effect->parameters().value(kNote), 38.0f);
 }
 
 TEST(Programs, TheFirstResumeWritesTheCurrentValuesIntoTheCurrentProgram) {
   auto effect = makeEffect();
   effect->resume();
-  EXPECT_EQ(effect->programs[0].values[kNote], 36.0f / 127.0f);
+  EXPECT_EQ(effect->program(0).value(kNote), 36.0f / 127.0f);
   for (int p = 1; p < kProgramCount; ++p) {
-    EXPECT_EQ(effect->programs[p].values[kNote], 38.0f / 127.0f) << p;
+    EXPECT_EQ(effect->program(p).value(kNote), 38.0f / 127.0f) << p;
   }
-  EXPECT_EQ(effect->parameters.value(kFilterMarker), 6492.0f * 0.00955f);
+  EXPECT_EQ(effect->parameters().value(kFilterMarker), 6492.0f * 0.00955f);
 }
 
 // The marker indices load after their sources: the filter marker ends as stored, the mask marker
 // is derived again from the loaded mask time and zoom.
 TEST(Programs, LoadingKeepsTheStoredFilterMarkerAndDerivesTheMaskMarker) {
   auto effect = makeEffect();
-  EXPECT_EQ(effect->parameters.value(kFilterMarker), 191.0f * (61.0f / 191.0f));
-  TriggerProgram& program = effect->programs[5];
-  program.values[kFilterFreq] = 0.5f;
-  program.values[kFilterMarker] = 10.0f / 191.0f;
-  program.values[kScopeZoom] = 0.2f; // 20
-  program.values[kMaskTime] = 0.6f;  // 600
-  program.values[kMaskMarker] = 0.0f;
+  EXPECT_EQ(effect->parameters().value(kFilterMarker), 191.0f * (61.0f / 191.0f));
+  TriggerProgram& program = effect->program(5);
+  program.setValue(kFilterFreq, 0.5f);
+  program.setValue(kFilterMarker, 10.0f / 191.0f);
+  program.setValue(kScopeZoom, 0.2f); // 20
+  program.setValue(kMaskTime, 0.6f);  // 600
+  program.setValue(kMaskMarker, 0.0f);
   effect->setProgram(5);
-  EXPECT_EQ(effect->parameters.value(kFilterFreq), 10000.0f);
-  EXPECT_EQ(effect->parameters.value(kFilterMarker), 191.0f * (10.0f / 191.0f));
-  EXPECT_EQ(effect->parameters.value(kMaskMarker), 600.0f / 20.0f);
-  EXPECT_EQ(program.values[kMaskMarker], 0.0f); // loading stores nothing back
+  EXPECT_EQ(effect->parameters().value(kFilterFreq), 10000.0f);
+  EXPECT_EQ(effect->parameters().value(kFilterMarker), 191.0f * (10.0f / 191.0f));
+  EXPECT_EQ(effect->parameters().value(kMaskMarker), 600.0f / 20.0f);
+  EXPECT_EQ(program.value(kMaskMarker), 0.0f); // loading stores nothing back
 }
 
 TEST(Programs, ChangesStayInTheirProgram) {
   auto effect = makeEffect();
   effect->editParameter(kNote, 50.0f, EditMode::kEditSet);
   effect->setProgram(2);
-  EXPECT_EQ(effect->parameters.value(kNote), 38.0f);
+  EXPECT_EQ(effect->parameters().value(kNote), 38.0f);
   effect->setProgram(0);
-  EXPECT_EQ(effect->parameters.value(kNote), 50.0f);
+  EXPECT_EQ(effect->parameters().value(kNote), 50.0f);
   EXPECT_EQ(effect->getProgram(), 0);
 }
 
