@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "tools/artwork/pixel_font.h"
 #include "tools/artwork/scope_field.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // turned by the given angle clockwise from straight down.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 inline constexpr Rgb kKnobCorner{38, 38, 38};
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "tools/artwork/knob_frame.h"
-#include "tools/artwork/pixel_font.h"
 #include "tools/artwork/scope_field.h"
 #include "tools/artwork/title_picture.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
 

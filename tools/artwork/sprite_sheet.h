@@ -1,7 +1,7 @@
 // Draws the sprite sheet: every region of the atlas on a teal ground.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 inline constexpr Rgb kSpriteGround{66, 129, 140};
 
