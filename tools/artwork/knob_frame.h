@@ -4,6 +4,4 @@
 
 #include "tools/canvas/canvas.h"
 
-inline constexpr Rgb kKnobCorner{38, 38, 38};
-
 void drawKnobFrame(Canvas& canvas, ArtworkPoint origin, double degreesClockwise);

@@ -3,6 +3,4 @@
 
 #include "tools/canvas/canvas.h"
 
-inline constexpr Rgb kSpriteGround{66, 129, 140};
-
 Canvas drawSpriteSheet();
