@@ -1,7 +1,7 @@
 // The two block calls: nothing happens while the effect is switched off, and a running block
 // reports how many samples went through detection.
 #include "parameters/parameter_table.h"
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 

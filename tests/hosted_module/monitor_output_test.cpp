@@ -1,7 +1,7 @@
 // The monitor output and the block count as a host sees them, in both call modes.
 #include <vector>
 
-#include "tests/host/signal_playback.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
 

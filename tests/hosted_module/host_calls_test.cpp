@@ -1,7 +1,7 @@
 // What the effect asks of the host: its version from the entry call, MIDI from resume, and nothing
 // else whatever else the host requests.
 #include "parameters/parameter_table.h"
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parameters/parameter_table.h"
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 #include "tests/support/synthetic_strokes.h"
 
 // The detector sees the input itself: no filter, input gain 0 (factor 1).

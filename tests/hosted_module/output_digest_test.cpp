@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/signal_playback.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
 
 constexpr const char* kExpectedDigest =
-#include "tests/host/expected/output_digest.inc"
+#include "tests/hosted_module/expected/output_digest.inc"
     ;
 
 // FNV-1a, 64 bits, over the little-endian bytes of each value.
@@ -106,7 +106,7 @@ TEST_F(OutputDigest, SameInputSameNotesAndMonitorInEveryBuild) {
   EXPECT_GT(noteCount, 100u);
   EXPECT_EQ(digest.text(), kExpectedDigest)
       << "if the change of output is intended, write \"" << digest.text()
-      << "\" into tests/host/expected/output_digest.inc";
+      << "\" into tests/hosted_module/expected/output_digest.inc";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/host/signal_playback.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
 

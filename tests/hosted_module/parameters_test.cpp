@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "parameters/parameter_table.h"
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 
