@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/trigger_engine.h"
+#include "tests/support/synthetic_strokes.h"
 
 struct RecordedMessage {
   std::int64_t blockStart; // absolute position of the block the message was sent in
@@ -77,25 +78,3 @@ private:
     return found;
   }
 };
-
-// Silence with strokes written into it: a peak of `peak` held for `hold` samples, a second half as
-// high, then silence and a raw peak of `scanPeak` a few samples later, inside the peak-scan window.
-struct Stroke {
-  std::size_t start;
-  float peak = 0.5f;
-  float scanPeak = 0.5f;
-  int hold = 1;
-};
-
-inline std::vector<float> signalWith(std::size_t length, std::initializer_list<Stroke> strokes) {
-  std::vector<float> signal(length, 0.0f);
-  for (const Stroke& stroke : strokes) {
-    const auto hold = static_cast<std::size_t>(stroke.hold);
-    for (std::size_t i = 0; i < hold; ++i) {
-      signal[stroke.start + i] = stroke.peak;
-      signal[stroke.start + hold + i] = stroke.peak * 0.5f;
-      signal[stroke.start + 5 * hold + i] = stroke.scanPeak;
-    }
-  }
-  return signal;
-}

@@ -118,7 +118,7 @@ TEST(BadSamples, StrokesAreDetectedAgainOnceGoodSamplesReturn) {
         for (std::size_t i = 0; i < burst.size(); i += every) {
           burst[i] = bad;
         }
-        addStroke(burst, 100, 0.5f);
+        addStroke(burst, {.start = 100, .peak = 0.5f, .shape = StrokeShape::kRing});
         host.play(burst, 256);
         playStrokes(host);
         EXPECT_EQ(playStrokes(host), expected);

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/host/hosted_effect.h"
+#include "parameters/parameter_table.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 
@@ -96,12 +97,12 @@ TEST_F(Programs, RenamingKeepsTheFirst23Characters) {
 
 TEST_F(Programs, NumbersOutsideTheProgramsAreIgnored) {
   host.setProgram(5);
-  host.setParameter(8, 0.5f);
+  host.setParameter(kThreshold, 0.5f);
   for (VstInt32 outside : {8, 9, -1, 1000}) {
     host.setProgram(outside);
     EXPECT_EQ(host.program(), 5) << "program " << outside;
     EXPECT_EQ(host.programName(), kEmptyName);
-    EXPECT_FLOAT_EQ(host.getParameter(8), 0.5f);
+    EXPECT_FLOAT_EQ(host.getParameter(kThreshold), 0.5f);
   }
 }
 
@@ -113,14 +114,14 @@ TEST_F(Programs, NullNameBuffersAreRefused) {
 
 // Selecting a program loads its values: the start note 36 gives way to the stored 38.
 TEST_F(Programs, SelectingAProgramLoadsItsValues) {
-  ASSERT_FLOAT_EQ(host.getParameter(1), 36.0f / 127.0f);
+  ASSERT_FLOAT_EQ(host.getParameter(kNote), 36.0f / 127.0f);
   host.setProgram(0);
-  EXPECT_FLOAT_EQ(host.getParameter(1), 38.0f / 127.0f);
-  host.setParameter(1, 0.5f);
+  EXPECT_FLOAT_EQ(host.getParameter(kNote), 38.0f / 127.0f);
+  host.setParameter(kNote, 0.5f);
   host.setProgram(2);
-  EXPECT_FLOAT_EQ(host.getParameter(1), 38.0f / 127.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(kNote), 38.0f / 127.0f);
   host.setProgram(0);
-  EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
+  EXPECT_FLOAT_EQ(host.getParameter(kNote), 0.5f);
 }
 
 // The first resume stores the current values, start values included, in the current program only.
@@ -129,10 +130,10 @@ TEST_F(Programs, FirstResumeStoresTheStartValuesInTheCurrentProgram) {
   host.suspend();
   for (VstInt32 program = 1; program < 8; ++program) {
     host.setProgram(program);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 38.0f / 127.0f) << "program " << program;
+    EXPECT_FLOAT_EQ(host.getParameter(kNote), 38.0f / 127.0f) << "program " << program;
   }
   host.setProgram(0);
-  EXPECT_FLOAT_EQ(host.getParameter(1), 36.0f / 127.0f);
+  EXPECT_FLOAT_EQ(host.getParameter(kNote), 36.0f / 127.0f);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 struct PixelGlyph {
   char code;

@@ -1,10 +1,10 @@
 // The two block calls: nothing happens while the effect is switched off, and a running block
 // reports how many samples went through detection.
-#include "tests/host/hosted_effect.h"
+#include "parameters/parameter_table.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 
-constexpr VstInt32 kBlockCount = 19;
 constexpr float kUntouched = 0.25f;
 
 enum class BlockCall { kAccumulating, kReplacing };

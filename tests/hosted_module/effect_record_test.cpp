@@ -2,7 +2,7 @@
 // requests the effect leaves to its base classes.
 #include <cstring>
 
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "tools/artwork/image_files.h"
-
-#include <png.h>
+#include "tools/artwork/bmp_writer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -62,31 +60,6 @@ bool writeBmp(const std::string& path, const Canvas& canvas) {
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool writePng(const std::string& path, const Canvas& canvas, int scale) {
-  const int width = canvas.width() * scale;
-  const int height = canvas.height() * scale;
-  std::vector<png_byte> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-  std::size_t next = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb pixel = canvas.at(x / scale, y / scale);
-      rows[next++] = pixel.r;
-      rows[next++] = pixel.g;
-      rows[next++] = pixel.b;
-    }
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr) == 0) {
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), image.message);
     return false;
   }
   return true;

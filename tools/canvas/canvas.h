@@ -1,4 +1,4 @@
-// A small RGB canvas and the few drawing operations the artwork needs: flat and graded fills,
+// A small RGB canvas and the few drawing operations the tools need: flat and graded fills,
 // anti-aliased discs and strokes, and blits between canvases.
 #pragma once
 

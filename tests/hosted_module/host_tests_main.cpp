@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 std::string moduleUnderTest;

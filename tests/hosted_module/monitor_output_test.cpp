@@ -1,11 +1,9 @@
 // The monitor output and the block count as a host sees them, in both call modes.
 #include <vector>
 
-#include "tests/host/trigger_signal.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
-
-using namespace trigger_signal;
 
 using MonitorOutput = HostedEffect;
 

@@ -1,6 +1,7 @@
 // What the effect asks of the host: its version from the entry call, MIDI from resume, and nothing
 // else whatever else the host requests.
-#include "tests/host/hosted_effect.h"
+#include "parameters/parameter_table.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void makeEveryRequestButResume(PluginHost& host) {
   host.setSampleRate(48000.0f);
   host.setBlockSize(256);
   host.suspend();
-  for (VstInt32 index = 0; index < 25; ++index) {
+  for (VstInt32 index = 0; index < kParameterCount; ++index) {
     host.setParameter(index, host.getParameter(index));
   }
   for (VstInt32 program = 7; program >= 0; --program) {
@@ -112,9 +113,9 @@ TEST_F(HostCalls, TwoEffectsKeepTheirOwnStateAndHost) {
   host.clearCalls();
   other.clearCalls();
 
-  other.setParameter(8, 0.75f);
+  other.setParameter(kThreshold, 0.75f);
   other.resume();
-  EXPECT_EQ(host.getParameter(8), 22.0f / 256.0f);
+  EXPECT_EQ(host.getParameter(kThreshold), 22.0f / 256.0f);
   EXPECT_TRUE(host.calls().empty());
   ASSERT_EQ(other.calls().size(), 1u);
   expectCall(other.calls()[0], audioMasterWantMidi, other.effect(), 1);
@@ -129,7 +130,7 @@ TEST_F(HostCalls, CloseDestroysTheEffectWithoutCallingTheHost) {
   EXPECT_TRUE(host.calls().empty());
   // A new effect of the same module starts afresh.
   ASSERT_TRUE(host.createEffect()) << host.error();
-  EXPECT_EQ(host.getParameter(1), 36.0f / 127.0f);
+  EXPECT_EQ(host.getParameter(kNote), 36.0f / 127.0f);
 }
 
 } // namespace

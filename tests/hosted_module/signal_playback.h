@@ -1,34 +1,18 @@
-// Synthetic trigger input for the host-level tests, and a way to play it through the hosted effect
-// in blocks while keeping each received event's absolute position.
+// Playing a signal through the hosted effect in blocks while keeping each received event's absolute
+// position, with the synthetic strokes to play.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "tests/host/hosted_effect.h"
-
-namespace trigger_signal {
-
-// Parameter indices and the normalised values that give their plain values.
-constexpr VstInt32 kNote = 1, kChannel = 2, kLength = 3, kMute = 6, kVelocityGain = 7, kPeakScan = 9,
-                   kInputGain = 12, kMonitorMute = 13, kMonitorTrigger = 15, kFilterType = 18,
-                   kBlockCount = 19;
+#include "parameters/parameter_table.h"
+#include "tests/hosted_module/hosted_effect.h"
+#include "tests/support/synthetic_strokes.h"
 
 // The detector sees the input itself: no filter, input gain 0 (factor 1).
 inline void seeTheInput(PluginHost& host) {
   host.setParameter(kFilterType, 1.0f);
   host.setParameter(kInputGain, 0.0f);
-}
-
-// A stroke at `start`: a peak held for `hold` samples, half of it for as long, then a raw peak of
-// `scanPeak` inside the peak-scan window.
-inline void addStroke(std::vector<float>& signal, std::size_t start, float scanPeak = 0.5f, int hold = 1) {
-  const auto h = static_cast<std::size_t>(hold);
-  for (std::size_t i = 0; i < h; ++i) {
-    signal[start + i] = 0.5f;
-    signal[start + h + i] = 0.25f;
-    signal[start + 5 * h + i] = scanPeak;
-  }
 }
 
 struct PlacedEvent {
@@ -64,5 +48,3 @@ inline std::vector<float> play(PluginHost& host, const std::vector<float>& signa
   }
   return output;
 }
-
-} // namespace trigger_signal

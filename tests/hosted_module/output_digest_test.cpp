@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/trigger_signal.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
 
-using namespace trigger_signal;
-
 constexpr const char* kExpectedDigest =
-#include "tests/host/expected/output_digest.inc"
+#include "tests/hosted_module/expected/output_digest.inc"
     ;
-
-constexpr VstInt32 kFilterFreq = 16;
 
 // FNV-1a, 64 bits, over the little-endian bytes of each value.
 class Digest {
@@ -43,7 +39,7 @@ private:
 // A second of strokes of growing strength, every 90 ms, over a faint noise floor: each a decaying
 // mix of 180 Hz and 5 kHz, so that every filter type sees something of it. Built from + and * only
 // (a rotation recurrence instead of the C library's sine), so that every build gets the same bits.
-std::vector<float> strokePattern(int sampleRate) {
+std::vector<float> digestInput(int sampleRate) {
   std::vector<float> signal(static_cast<std::size_t>(sampleRate));
   std::uint32_t seed = 2024;
   for (float& sample : signal) {
@@ -80,7 +76,7 @@ TEST_F(OutputDigest, SameInputSameNotesAndMonitorInEveryBuild) {
   std::size_t noteCount = 0;
   host.setParameter(kMonitorMute, 0.0f);
   for (int sampleRate : {44100, 48000, 88200, 22050}) {
-    const std::vector<float> signal = strokePattern(sampleRate);
+    const std::vector<float> signal = digestInput(sampleRate);
     for (const Filter& filter : filters) {
       host.suspend();
       host.setSampleRate(static_cast<float>(sampleRate));
@@ -110,7 +106,7 @@ TEST_F(OutputDigest, SameInputSameNotesAndMonitorInEveryBuild) {
   EXPECT_GT(noteCount, 100u);
   EXPECT_EQ(digest.text(), kExpectedDigest)
       << "if the change of output is intended, write \"" << digest.text()
-      << "\" into tests/host/expected/output_digest.inc";
+      << "\" into tests/hosted_module/expected/output_digest.inc";
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "host/editor_frame.h"
 #include "host/editor_scene.h"
 #include "host/plugin_host.h"
-#include "platform/win32/windows_api.h"
 #include "parameters/parameter_table.h"
+#include "platform/win32/windows_api.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/artwork/pixel_font.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
 

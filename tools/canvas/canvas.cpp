@@ -1,4 +1,4 @@
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 #include <algorithm>
 #include <cmath>

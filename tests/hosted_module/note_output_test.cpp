@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/host/trigger_signal.h"
+#include "tests/hosted_module/signal_playback.h"
 
 namespace {
-
-using namespace trigger_signal;
 
 constexpr std::size_t kStrokeAt = 3000; // well past the windows that open once at start-up
 
@@ -42,7 +40,7 @@ TEST_F(NoteOutput, TimingAndBytesAtTheUsualRates) {
     host.suspend();
     start(c.sampleRate);
     std::vector<float> signal(static_cast<std::size_t>(c.sampleRate), 0.0f);
-    addStroke(signal, kStrokeAt, 0.5f, 4);
+    addStroke(signal, {.start = kStrokeAt, .hold = 4});
     const std::vector<PlacedEvent> events = strokeEvents(signal);
     ASSERT_EQ(events.size(), 2u);
     const PlacedEvent& on = events[0];
@@ -68,7 +66,7 @@ TEST_F(NoteOutput, NoteOnDeltaFramesFollowsThePositionInTheBlock) {
   for (int blockSize : {1, 7, 121, 512, 4096}) {
     SCOPED_TRACE(blockSize);
     std::vector<float> signal(20000, 0.0f);
-    addStroke(signal, kStrokeAt);
+    addStroke(signal, {kStrokeAt});
     const std::vector<PlacedEvent> events = strokeEvents(signal, blockSize);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].position, std::int64_t(kStrokeAt + 121));
@@ -83,7 +81,7 @@ TEST_F(NoteOutput, ChannelLengthAndNoteAsSet) {
   host.setParameter(kLength, 1.0f);
   host.setParameter(kNote, 100.0f / 127.0f);
   std::vector<float> signal(10000, 0.0f);
-  addStroke(signal, kStrokeAt);
+  addStroke(signal, {kStrokeAt});
   const std::vector<PlacedEvent> events = strokeEvents(signal);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].event.midiData[0], 0x90);
@@ -106,7 +104,7 @@ TEST_F(NoteOutput, VelocityLimits) {
     host.setParameter(kPeakScan, c.peakScan);
     start(44100.0f);
     std::vector<float> signal(10000, 0.0f);
-    addStroke(signal, kStrokeAt, c.scanPeak);
+    addStroke(signal, {.start = kStrokeAt, .scanPeak = c.scanPeak});
     const std::vector<PlacedEvent> events = strokeEvents(signal);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].event.midiData[2], c.velocity);
@@ -117,7 +115,7 @@ TEST_F(NoteOutput, MuteHoldsTheNoteUntilItIsCleared) {
   start(44100.0f);
   host.setParameter(kMute, 1.0f);
   std::vector<float> signal(4000, 0.0f);
-  addStroke(signal, kStrokeAt);
+  addStroke(signal, {kStrokeAt});
   EXPECT_TRUE(strokeEvents(signal).empty());
   host.setParameter(kMute, 0.0f);
   const std::vector<PlacedEvent> events = strokeEvents(std::vector<float>(64, 0.0f));
@@ -138,7 +136,7 @@ TEST_F(NoteOutput, EachProgramPlaysItsOwnNote) {
     host.setProgram(program);
     seeTheInput(host);
     std::vector<float> signal(8000, 0.0f);
-    addStroke(signal, kStrokeAt);
+    addStroke(signal, {kStrokeAt});
     const std::vector<PlacedEvent> events = strokeEvents(signal);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].event.midiData[1], program == 1 ? 40 : 38); // program 0 holds the default

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/host/hosted_effect.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
 

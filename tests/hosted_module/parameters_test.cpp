@@ -3,11 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/host/hosted_effect.h"
+#include "parameters/parameter_table.h"
+#include "tests/hosted_module/hosted_effect.h"
 
 namespace {
-
-constexpr VstInt32 kParameters = 25;
 
 struct StartValue {
   VstInt32 index;
@@ -15,7 +14,8 @@ struct StartValue {
   float maximum;
 };
 
-// Plain start value and maximum of every parameter but the spare one, whose range is the module's own.
+// Plain start value and maximum of every parameter but the spare one (whose range is the module's
+// own), by the index hosts know it by: the numbering is part of the interface.
 constexpr StartValue kStartValues[] = {
     {1, 36, 127}, {2, 10, 16},   {3, 24, 100},  {4, 1, 1},         {5, 0, 1},       {6, 0, 1},
     {7, 4, 100},  {8, 22, 256},  {9, 120, 512}, {10, 23, 100},     {11, 277, 512},  {12, 3, 100},
@@ -30,13 +30,13 @@ TEST_F(Parameters, StartAtTheirStartValuesOverTheirMaxima) {
     EXPECT_FLOAT_EQ(host.getParameter(start.index), start.plain / start.maximum)
         << "parameter " << start.index;
   }
-  float spare = host.getParameter(0);
+  float spare = host.getParameter(kSpare);
   EXPECT_TRUE(std::isfinite(spare));
 }
 
 TEST_F(Parameters, GiveBackWhatTheHostSet) {
   for (float normalised : {0.0f, 0.125f, 0.5f, 0.9f, 1.0f}) {
-    for (VstInt32 index = 0; index < kParameters; ++index) {
+    for (VstInt32 index = 0; index < kParameterCount; ++index) {
       host.setParameter(index, normalised);
       EXPECT_FLOAT_EQ(host.getParameter(index), normalised) << "parameter " << index;
     }
@@ -45,14 +45,14 @@ TEST_F(Parameters, GiveBackWhatTheHostSet) {
 
 // setParameter stores its own value and nothing else: no dependent parameter follows it.
 TEST_F(Parameters, EachSetsOnlyItself) {
-  for (VstInt32 index = 0; index < kParameters; ++index) {
-    float before[kParameters];
-    for (VstInt32 i = 0; i < kParameters; ++i) {
+  for (VstInt32 index = 0; index < kParameterCount; ++index) {
+    float before[kParameterCount];
+    for (VstInt32 i = 0; i < kParameterCount; ++i) {
       before[i] = host.getParameter(i);
     }
     const float value = before[index] == 0.3f ? 0.6f : 0.3f;
     host.setParameter(index, value);
-    for (VstInt32 i = 0; i < kParameters; ++i) {
+    for (VstInt32 i = 0; i < kParameterCount; ++i) {
       EXPECT_FLOAT_EQ(host.getParameter(i), i == index ? value : before[i])
           << "parameter " << i << " after setting " << index;
     }
@@ -61,12 +61,12 @@ TEST_F(Parameters, EachSetsOnlyItself) {
 
 // The host's value is not limited to the parameter's range: 0 for the channel stays 0.
 TEST_F(Parameters, AreNotClampedToTheirMinimum) {
-  host.setParameter(2, 0.0f);
-  EXPECT_EQ(host.getParameter(2), 0.0f);
+  host.setParameter(kChannel, 0.0f);
+  EXPECT_EQ(host.getParameter(kChannel), 0.0f);
 }
 
 TEST_F(Parameters, OutsideTheTableAreIgnoredAndReadAsZero) {
-  for (VstInt32 index = 0; index < kParameters; ++index) {
+  for (VstInt32 index = 0; index < kParameterCount; ++index) {
     host.setParameter(index, 0.25f);
   }
   host.clearCalls();
@@ -75,7 +75,7 @@ TEST_F(Parameters, OutsideTheTableAreIgnoredAndReadAsZero) {
     host.setParameter(outside, 0.75f);
     EXPECT_EQ(host.getParameter(outside), 0.0f) << "index " << outside;
   }
-  for (VstInt32 index = 0; index < kParameters; ++index) {
+  for (VstInt32 index = 0; index < kParameterCount; ++index) {
     EXPECT_FLOAT_EQ(host.getParameter(index), 0.25f) << "parameter " << index;
   }
   EXPECT_TRUE(host.calls().empty());
