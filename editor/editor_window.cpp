@@ -119,7 +119,7 @@ bool TriggerEditor::open(void* parentWindow) {
 void TriggerEditor::close() {
   windowOpen = false;
   gestureCode = kGestureNone;
-  knobQuadrant = kNoKnobQuadrant;
+  knobQuadrant = KnobQuadrant::kNone;
   releaseWindowResources();
 }
 

@@ -34,10 +34,8 @@ const KnobCentre* knobCentre(int control) {
   return found == std::end(kKnobCentres) ? nullptr : found;
 }
 
-// The knob's quadrants, counted clockwise from the bottom on the left: each covers a quarter of
-// the range from its base, and the mirrored ones (left below, right above) run against the angle.
-enum KnobQuadrant : std::int32_t { kLeftBelow = 0, kLeftAbove = 1, kRightAbove = 2, kRightBelow = 3 };
-
+// What each of the knob's quadrants gives, in KnobQuadrant's order: each covers a quarter of the
+// range from its base, and the mirrored ones (left below, right above) run against the angle.
 struct QuadrantRule {
   int base;   // in quarters of the range
   int mirror; // value = mirror - value, in quarters; 0 for none
@@ -54,7 +52,7 @@ struct KnobOffset {
 
 // The value the pointer gives a knob of range 0 to `maximum`, or the end stop that holds it there.
 // A pointer exactly on the centre points nowhere: the knob keeps its value, brought into its range.
-float knobValue(std::int32_t& lastQuadrant, float current, float maximum, KnobOffset offset) {
+float knobValue(KnobQuadrant& lastQuadrant, float current, float maximum, KnobOffset offset) {
   const bool right = offset.x >= 0;
   const bool below = offset.y >= 0;
   const int dx = right ? offset.x : -offset.x;
@@ -62,19 +60,21 @@ float knobValue(std::int32_t& lastQuadrant, float current, float maximum, KnobOf
   if (dx == 0 && dy == 0) {
     return current >= 0.0f ? std::min(current, maximum) : 0.0f;
   }
-  if (lastQuadrant == kLeftBelow && right) {
+  if (lastQuadrant == KnobQuadrant::kLeftBelow && right) {
     return 0.0f;
   }
-  if (lastQuadrant == kRightBelow && !right) {
+  if (lastQuadrant == KnobQuadrant::kRightBelow && !right) {
     return maximum;
   }
-  const std::int32_t q = right ? (below ? kRightBelow : kRightAbove) : (below ? kLeftBelow : kLeftAbove);
-  lastQuadrant = q;
+  const KnobQuadrant quadrant = right ? (below ? KnobQuadrant::kRightBelow : KnobQuadrant::kRightAbove)
+                                      : (below ? KnobQuadrant::kLeftBelow : KnobQuadrant::kLeftAbove);
+  lastQuadrant = quadrant;
+  const QuadrantRule& rule = kQuadrantRules[static_cast<int>(quadrant)];
   const double s = static_cast<float>(maximum * 0.25f);
   const double h = s * 0.5;
   const double a = dx > dy ? h * dy / dx : 2.0 * h - h * dx / dy;
-  const double value = kQuadrantRules[q].base * s + a;
-  const int mirror = kQuadrantRules[q].mirror;
+  const double value = rule.base * s + a;
+  const int mirror = rule.mirror;
   return static_cast<float>(mirror != 0 ? mirror * s - value : value);
 }
 
@@ -212,7 +212,7 @@ void TriggerEditor::onRightPress(int x, int y) {
 // Releasing the left button also frees the knob drag's end stop, so the next drag starts anywhere.
 void TriggerEditor::onLeftRelease(int x, int y) {
   endGesture(x, y);
-  knobQuadrant = kNoKnobQuadrant;
+  knobQuadrant = KnobQuadrant::kNone;
 }
 
 void TriggerEditor::onRightRelease(int x, int y) {

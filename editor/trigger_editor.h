@@ -17,8 +17,9 @@ constexpr int kEditorWidth = 224;
 constexpr int kEditorHeight = 192;
 constexpr int kDigitTextSize = 2000;
 constexpr int kReadoutTextSize = 20;
-// The knob drag's last quadrant when no knob drag has stepped since the last release.
-constexpr std::int32_t kNoKnobQuadrant = 4;
+// Where a knob drag's pointer last was around the knob's centre, counted clockwise from the bottom
+// on the left; none when no knob drag has stepped since the last release.
+enum class KnobQuadrant : std::int32_t { kLeftBelow, kLeftAbove, kRightAbove, kRightBelow, kNone };
 
 class TriggerEditor : public AEffEditor {
 public:
@@ -112,7 +113,7 @@ private:
   // The gesture in progress (editor/gesture_codes.h), its repeats and the knob drag's quadrant.
   std::int8_t gestureCode = 0;
   EditRepeat repeat;
-  std::int32_t knobQuadrant = kNoKnobQuadrant;
+  KnobQuadrant knobQuadrant = KnobQuadrant::kNone;
 
   // What open makes and close releases.
   HWND childWindow = nullptr;

@@ -74,10 +74,10 @@ struct SampleFields {
   float sampleClock;
   float previousClock;
   float previousLevel;
-  std::int32_t rising;
+  bool rising;
   float triggerMargin;
   float trackerMax;
-  std::int32_t noteSent;
+  bool noteSent;
   std::int32_t sampleIndex;
   float monitorHold;
   std::int32_t processedCount = 0; // a whole count beside the clock's floats: it takes no float register
@@ -177,7 +177,7 @@ public:
     const float level = std::fabs(detectorSample);
     trackPolarity(f, detectorSample, level);
     peakStep(f, level);
-    if ((f.noteSent == 0) & windows.noteDue) {
+    if (!f.noteSent & windows.noteDue) {
       f = withNoteSent(f);
     }
     levelSlot->set(level);
@@ -296,8 +296,8 @@ private:
 
   // Looks for the first sample after a local peak of the rectified detector signal.
   void peakStep(SampleFields& f, float level) {
-    const std::int32_t rises = level > f.previousLevel ? 1 : 0;
-    if (f.rising > rises) {
+    const bool rises = level > f.previousLevel;
+    if (f.rising && !rises) {
       afterPeak(f, level);
     }
     f.rising = rises;
@@ -339,7 +339,7 @@ private:
     state.peakHold = 0.0f;
     f.sampleClock = 0.0f;
     f.previousClock = kArmedPreviousClock;
-    f.noteSent = 0;
+    f.noteSent = false;
     state.envelope = state.envelopeBack1 = state.envelopeBack2 = settings.slopeLevel;
     f.redrawRequested = true;
     decideAt(f.sampleClock);
@@ -348,7 +348,7 @@ private:
   }
 
   [[gnu::cold, gnu::noinline]] SampleFields withNoteSent(SampleFields f) {
-    f.noteSent = 1;
+    f.noteSent = true;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
     const std::int32_t curved = curves[settings.curve][raw];
     display.lastRawVelocity.set(raw);
@@ -629,7 +629,7 @@ void TriggerEngine::applyRequests() {
   const std::uint32_t resumes = resumeRequests.load(std::memory_order_acquire);
   if (resumes != resumesApplied) {
     resumesApplied = resumes;
-    noteSent = 1;
+    noteSent = true;
     polarityTracker = PolarityTracker{};
   }
   applyRequestedRestart();

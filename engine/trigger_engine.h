@@ -33,12 +33,12 @@ struct DetectorState {
   float peakHold = 0.0f;
   float sampleClock = 31999.0f;
   float previousClock = 32002.0f;
-  std::int32_t rising = 0;
+  bool rising = false; // the rectified detector signal rose at the last processed sample
   float triggerMargin = 1.0f;
   std::int32_t sampleIndex = 0;
   float lastPostPeakLevel = 0.0f;
   float triggerLevel = 0.0f;
-  std::int32_t noteSent = 1;
+  bool noteSent = true; // no note is pending
   float clockWrapValue = 0.0f;
   float envelopeBack2 = 0.0f;
   float envelopeBack1 = 0.0f;

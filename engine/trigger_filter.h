@@ -4,13 +4,13 @@
 
 #include "parameters/shared_word.h"
 
-enum FilterType : int {
-  kFilterHighPass = 0,
-  kFilterLowPass = 1,
-  kFilterBandPass = 2,
-  kFilterNotch = 3,
-  kFilterOff = 4,
-};
+// The values of the filter type parameter, as whole numbers.
+using FilterType = int;
+inline constexpr FilterType kFilterHighPass = 0;
+inline constexpr FilterType kFilterLowPass = 1;
+inline constexpr FilterType kFilterBandPass = 2;
+inline constexpr FilterType kFilterNotch = 3;
+inline constexpr FilterType kFilterOff = 4;
 
 // Keeps the recursions out of subnormal numbers.
 inline constexpr double kDenormalGuard = 1e-25;

@@ -66,11 +66,11 @@ ReadoutFormat readoutFormat(int parameter) {
   switch (parameter) {
   case kPeakScan:
   case kMaskTime:
-    return kReadoutTime;
+    return ReadoutFormat::kReadoutTime;
   case kBlockCount:
-    return kReadoutBlock;
+    return ReadoutFormat::kReadoutBlock;
   default:
-    return kReadoutInteger;
+    return ReadoutFormat::kReadoutInteger;
   }
 }
 
@@ -106,7 +106,7 @@ void formatReadoutNumber(float x, char* text) {
 void TriggerEditor::showReadout(int parameter, float value) {
   std::snprintf(readoutText, sizeof readoutText, "%d", static_cast<int>(readoutValue(value)));
   const ReadoutFormat format = readoutFormat(parameter);
-  if (format == kReadoutTime) {
+  if (format == ReadoutFormat::kReadoutTime) {
     // Before the first resume neither is known yet; the clock's own rate stands in.
     const DisplayState& display = edited.display();
     const float rateRatio = display.rateRatio.get();
@@ -115,11 +115,11 @@ void TriggerEditor::showReadout(int parameter, float value) {
     const double rate = sampleRate > 0.0f ? sampleRate : kClockRate;
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
     formatReadoutNumber(milliseconds, readoutText);
-  } else if (format == kReadoutBlock) {
+  } else if (format == ReadoutFormat::kReadoutBlock) {
     formatReadoutNumber(static_cast<float>(readoutValue(edited.parameters().value(kBlockCount))),
                         readoutText);
   }
-  if (format != kReadoutInteger) {
+  if (format != ReadoutFormat::kReadoutInteger) {
     addUnit(readoutText);
   }
   readoutVisible = true;

@@ -9,8 +9,8 @@ struct EditorInspection {
   static std::uint8_t* pageMaps(TriggerEditor& editor) { return editor.pageMaps; }
   static void buildHitMaps(TriggerEditor& editor) { editor.buildHitMaps(); }
   static void setGesture(TriggerEditor& editor, std::int8_t code) { editor.gestureCode = code; }
-  static std::int32_t knobQuadrant(const TriggerEditor& editor) { return editor.knobQuadrant; }
-  static void setKnobQuadrant(TriggerEditor& editor, std::int32_t quadrant) {
+  static KnobQuadrant knobQuadrant(const TriggerEditor& editor) { return editor.knobQuadrant; }
+  static void setKnobQuadrant(TriggerEditor& editor, KnobQuadrant quadrant) {
     editor.knobQuadrant = quadrant;
   }
   static const EditRepeat& repeat(const TriggerEditor& editor) { return editor.repeat; }

@@ -177,10 +177,10 @@ TEST_F(EditorWindow, CloseEndsAGestureInProgress) {
   TriggerEditor& editor = *effect->triggerEditor();
   editor.open(parent);
   EditorInspection::setGesture(editor, 7);
-  EditorInspection::setKnobQuadrant(editor, 0);
+  EditorInspection::setKnobQuadrant(editor, KnobQuadrant::kLeftBelow);
   editor.close();
   EXPECT_EQ(editor.gesture(), 0);
-  EXPECT_EQ(EditorInspection::knobQuadrant(editor), kNoKnobQuadrant);
+  EXPECT_EQ(EditorInspection::knobQuadrant(editor), KnobQuadrant::kNone);
 }
 
 class WindowProcedure : public OpenEditor {

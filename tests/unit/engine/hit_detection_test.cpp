@@ -143,7 +143,7 @@ TEST(Mute, HitsAreArmedButTheNoteWaitsUntilMuteIsCleared) {
   rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(kStrokeAt + 640, {{kStrokeAt}}));
   EXPECT_TRUE(rig.notes.messages.empty());
-  EXPECT_EQ(rig.engine->noteSent, 0);
+  EXPECT_FALSE(rig.engine->noteSent);
   EXPECT_LT(rig.engine->sampleClock, 640.0f); // the clock restarted at the hit
   rig.parameters.setValue(kMute, 0.0f);
   rig.run(std::vector<float>(64, 0.0f));
@@ -242,13 +242,13 @@ TEST(Resume, ResetsClearThePendingNoteAndThePolarityLamp) {
   EngineRig rig;
   rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(1100, {{kStrokeAt}}));
-  ASSERT_EQ(rig.engine->noteSent, 0);
+  ASSERT_FALSE(rig.engine->noteSent);
   rig.engine->display.hitIndicators[0].set(1.0f);
   const float clock = rig.engine->sampleClock;
   rig.engine->resumeResets();
   EXPECT_EQ(rig.engine->display.hitIndicators[0].get(), 0.0f); // the lamp at once
   rig.run({});
-  EXPECT_EQ(rig.engine->noteSent, 1);
+  EXPECT_TRUE(rig.engine->noteSent);
   EXPECT_EQ(rig.engine->polarityTracker.trackerMax, 0.0f);
   EXPECT_EQ(rig.engine->sampleClock, clock);
 }

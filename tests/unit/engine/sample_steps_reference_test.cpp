@@ -105,11 +105,11 @@ struct Reference {
   void peakStep(float level, const BlockSettings& s) {
     DetectorState& d = state;
     if (level > d.previousLevel) {
-      d.rising = 1;
+      d.rising = true;
       d.previousLevel = level;
       return;
     }
-    if (d.rising == 1) {
+    if (d.rising) {
       if (d.peakHold < d.previousLevel) {
         d.peakHold = d.previousLevel;
       }
@@ -126,7 +126,7 @@ struct Reference {
         d.peakHold = 0.0f;
         d.sampleClock = 0.0f;
         d.previousClock = 32002.0f;
-        d.noteSent = 0;
+        d.noteSent = false;
         d.envelope = d.envelopeBack1 = d.envelopeBack2 = s.slopeLevel;
         capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
@@ -135,16 +135,16 @@ struct Reference {
       }
       d.lastPostPeakLevel = level;
     }
-    d.rising = 0;
+    d.rising = false;
     d.previousLevel = level;
   }
 
   void noteStep(const BlockSettings& s, const VelocityCurveTable& curves) {
     DetectorState& d = state;
-    if (s.mute || int(d.sampleClock) < s.peakScan || d.noteSent != 0) {
+    if (s.mute || int(d.sampleClock) < s.peakScan || d.noteSent) {
       return;
     }
-    d.noteSent = 1;
+    d.noteSent = true;
     const double scaled = s.velocityScale * d.peakHold;
     const int raw = !(scaled > 0.0) ? 0 : (scaled >= 127.0 ? 127 : int(scaled));
     const std::int32_t velocity = curves[s.curve][raw];

@@ -152,7 +152,7 @@ TEST(Resume, TakesTheRateAndCountsNonRatesAs44100) {
 
 TEST(Resume, ResetsThePendingNoteButNotTheClock) {
   auto effect = runningEffect();
-  effect->engine().noteSent = 0;
+  effect->engine().noteSent = false;
   effect->engine().display.hitIndicators[0].set(1.0f);
   effect->engine().sampleClock = 777.0f;
   effect->suspend();
@@ -160,7 +160,7 @@ TEST(Resume, ResetsThePendingNoteButNotTheClock) {
   EXPECT_EQ(effect->engine().display.hitIndicators[0].get(), 0.0f);
   EXPECT_TRUE(effect->isRunning());
   runEmptyBlock(*effect);
-  EXPECT_EQ(effect->engine().noteSent, 1);
+  EXPECT_TRUE(effect->engine().noteSent);
   EXPECT_EQ(effect->engine().sampleClock, 777.0f);
 }
 
