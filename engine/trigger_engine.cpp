@@ -582,6 +582,13 @@ float runSamplesOfType(DetectorState& state, ClockWindows& windows, float clockI
   }
 }
 
+// Values are compared as bits: a NaN the host set stays equal to itself.
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 float boundedClock(float clock) {
   if (!(clock >= 0.0f)) {
     return clock < 0.0f ? 0.0f : kPastEveryWindow;
@@ -625,7 +632,11 @@ void TriggerEngine::designFilter(float frequency, float resonance, float resonan
 
 // What the other threads asked for since the last block, before this one reads anything.
 void TriggerEngine::applyRequests() {
-  design.copyTo(filter);
+  const std::uint32_t designs = design.designCount();
+  if (designs != designsTaken) {
+    designsTaken = designs;
+    design.copyTo(filter);
+  }
   const std::uint32_t resumes = resumeRequests.load(std::memory_order_acquire);
   if (resumes != resumesApplied) {
     resumesApplied = resumes;
@@ -662,13 +673,16 @@ void TriggerEngine::applyRequestedRestart() {
 const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters, float rateRatio) {
   // The block count is this routine's own result, which no setting is read from; a count that
   // differs from block to block (any rate above 44100 Hz) must not make every block read again.
-  float values[kParameterCount];
+  settingsValues[kBlockCount] = parameters.value(kBlockCount);
+  std::uint32_t differences = 0;
+#pragma GCC unroll 25 // a load, an exclusive or and an or for each value, at every block
   for (int i = 0; i < kParameterCount; ++i) {
-    values[i] = parameters.value(i);
+    differences |= bitsOf(parameters.value(i)) ^ bitsOf(settingsValues[i]);
   }
-  values[kBlockCount] = settingsValues[kBlockCount];
-  if (std::memcmp(settingsValues, values, sizeof settingsValues) != 0 || settingsRateRatio != rateRatio) {
-    std::memcpy(settingsValues, values, sizeof settingsValues);
+  if (differences != 0 || settingsRateRatio != rateRatio) {
+    for (int i = 0; i < kParameterCount; ++i) {
+      settingsValues[i] = parameters.value(i);
+    }
     settingsRateRatio = rateRatio;
     settings = readBlockSettings(parameters, rateRatio);
     dropClockWindows();

@@ -106,6 +106,7 @@ private:
 
   SharedWord<float> sharedClockIncrement{1.0f};
   SharedFilterDesign design;
+  std::uint32_t designsTaken = 0; // audio thread only
   std::atomic<std::uint32_t> resumeRequests{0};
   std::uint32_t resumesApplied = 0; // audio thread only
   std::atomic<std::uint32_t> restartRequests{0};

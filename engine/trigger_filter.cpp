@@ -112,6 +112,7 @@ bool SharedFilterDesign::design(float frequency, float resonance, float resonanc
   } else if (TriggerFilter::designsNotchSection(type)) {
     storeNotch(designed.notchSection);
   }
+  designs.fetch_add(1, std::memory_order_release);
   return historyCleared;
 }
 

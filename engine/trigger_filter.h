@@ -2,6 +2,9 @@
 // second-order notch (the notch section), chosen per sample by the filter type.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "parameters/shared_word.h"
 
 // The values of the filter type parameter, as whole numbers.
@@ -120,13 +123,15 @@ struct TriggerFilter {
 };
 
 // The coefficients of both sections as the last design left them, shared between the threads that
-// design (the host's and the editor's) and the audio thread, which takes them at the start of each
-// block. Each coefficient is a word of its own: a block may start with some coefficients of a design
-// in progress, and the next block takes the rest.
+// design (the host's and the editor's) and the audio thread, which takes them at the start of the
+// next block. Each coefficient is a word of its own, and each design is counted once its words are
+// stored: a block takes the coefficients when the count has moved, so it may start with some of a
+// second design in progress, whose count makes the next block take them all.
 class SharedFilterDesign {
 public:
   // Designs into the shared coefficients as TriggerFilter::design does into its own.
   bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  std::uint32_t designCount() const { return designs.load(std::memory_order_acquire); }
   // The coefficients into the filter's sections, whose histories stay as they are.
   void copyTo(TriggerFilter& filter) const;
 
@@ -136,4 +141,5 @@ private:
 
   SharedWord<float> c0, c1, c2, d1, d2; // the pass section
   SharedWord<float> b0, b1, a1, a2;     // the notch section
+  std::atomic<std::uint32_t> designs{0};
 };
