@@ -1,37 +1,22 @@
 // The mouse on the panel: messages only record the pointer and start or end a gesture; the 50 ms
 // timer does the gesture's work through the effect's edit operation and repaints.
 #include "editor/gesture_codes.h"
+#include "editor/panel_controls.h"
 #include "editor/trigger_editor.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-// Hovering over these shows their value: the knobs and the badge (which shows the block count).
-constexpr std::uint8_t kHoverSet[] = {kVelocityGain, kThreshold, kPeakScan,  kSlope,
-                                      kHeadroom,     kInputGain, kResonance, kControlBadge};
-
-bool inHoverSet(std::uint8_t control) {
-  return std::find(std::begin(kHoverSet), std::end(kHoverSet), control) != std::end(kHoverSet);
+// Hovering over the knobs and the badge (which shows the block count) shows their value.
+bool showsValueOnHover(std::uint8_t control) {
+  const PanelControl* panelControl = panelControlOf(control);
+  return control == kControlBadge || (panelControl != nullptr && panelControl->look == ControlLook::kKnob);
 }
 
-struct KnobCentre {
-  int control;
-  int x;
-  int y;
-};
-
-// The middle of each knob's 16 x 16 picture, in client pixels.
-constexpr KnobCentre kKnobCentres[] = {
-    {kVelocityGain, 32, 128}, {kThreshold, 64, 128}, {kPeakScan, 104, 128},  {kSlope, 144, 128},
-    {kHeadroom, 184, 128},    {kInputGain, 40, 168}, {kResonance, 168, 168},
-};
-
-const KnobCentre* knobCentre(int control) {
-  const auto* found = std::find_if(std::begin(kKnobCentres), std::end(kKnobCentres),
-                                   [control](const KnobCentre& c) { return c.control == control; });
-  return found == std::end(kKnobCentres) ? nullptr : found;
+// The middle of a knob's picture, in client pixels.
+ArtworkPoint knobCentre(const PanelControl& knob) {
+  return {knob.position.x + kKnobFrameSize / 2, knob.position.y + kKnobFrameSize / 2};
 }
 
 // What each of the knob's quadrants gives, in KnobQuadrant's order: each covers a quarter of the
@@ -122,11 +107,12 @@ void TriggerEditor::leftHoldStep(int control) {
     return;
   }
   showReadout(control, table.value(control));
-  const KnobCentre* centre = knobCentre(control);
-  if (centre == nullptr) {
+  const PanelControl* knob = panelControlOf(control);
+  if (knob == nullptr) {
     return;
   }
-  const KnobOffset offset{mouseX - centre->x, mouseY - centre->y};
+  const ArtworkPoint centre = knobCentre(*knob);
+  const KnobOffset offset{mouseX - centre.x, mouseY - centre.y};
   edit(control, knobValue(knobQuadrant, table.value(control), table.maximum(control), offset),
        EditMode::kEditSet);
 }
@@ -159,7 +145,7 @@ void TriggerEditor::onMouseMove(int x, int y) {
   if (gestureCode != kGestureNone) {
     return;
   }
-  if (inHoverSet(hitControl)) {
+  if (showsValueOnHover(hitControl)) {
     showReadout(hitControl, edited.parameters().value(hitControl));
   } else {
     readoutVisible = false;

@@ -6,34 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
-const PanelControl kPanelControls[kPanelControlCount] = {
-    {kNote, {kNoteField.digits.x, kNoteField.digits.y}, ControlLook::kDigits, 3},
-    {kChannel, {kChannelField.digits.x, kChannelField.digits.y}, ControlLook::kDigits, 3},
-    {kLength, {kLengthField.digits.x, kLengthField.digits.y}, ControlLook::kDigits, 3},
-    {kFilterFreq, {kFilterFreqField.digits.x, kFilterFreqField.digits.y}, ControlLook::kDigits, 5},
-    {kVelocityGain, kKnobRowPositions[0], ControlLook::kKnob, 0},
-    {kThreshold, kKnobRowPositions[1], ControlLook::kKnob, 0},
-    {kPeakScan, kKnobRowPositions[2], ControlLook::kKnob, 0},
-    {kSlope, kKnobRowPositions[3], ControlLook::kKnob, 0},
-    {kHeadroom, kKnobRowPositions[4], ControlLook::kKnob, 0},
-    {kInputGain, kInputGainKnob, ControlLook::kKnob, 0},
-    {kResonance, kResonanceKnob, ControlLook::kKnob, 0},
-    {kMonitorMute, kMonitorToggleCells[0], ControlLook::kLargeToggle, 0},
-    {kMonitorSource, kMonitorToggleCells[1], ControlLook::kLargeToggle, 0},
-    {kMonitorTrigger, kMonitorToggleCells[2], ControlLook::kLargeToggle, 0},
-    {kScopeTrace, kScopeToggleCells[0], ControlLook::kSmallToggle, 0},
-    {kScopeCurve, kScopeToggleCells[1], ControlLook::kSmallToggle, 0},
-    {kMute, kScopeToggleCells[2], ControlLook::kSmallToggle, 0},
-    {kFilterType, {kFilterTypeBox.x, kFilterTypeBox.y}, ControlLook::kTypeIcon, 0},
-};
-
 namespace {
 
 constexpr int kDigitFieldLowest = -9999;
 constexpr int kDigitFieldHighest = 99999;
 // The text is centred on this column of the sprite sheet, inside kDigitScratch.
 constexpr int kDigitCentreX = 216;
-constexpr int kDigitAdvance = 7;
 constexpr int kDigitHalfAdvance = 4;
 
 void copySprite(HDC target, int x, int y, HDC sprites, const ArtworkRegion& region) {
