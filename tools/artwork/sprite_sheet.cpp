@@ -131,9 +131,9 @@ void drawSmallDigits(Canvas& canvas) {
   }
 }
 
-// Seven segments of a liquid-crystal digit inside the ink box of a large glyph cell.
-enum Segment { kTop, kUpperLeft, kUpperRight, kMiddle, kLowerLeft, kLowerRight, kBottom };
-
+// Seven segments of a liquid-crystal digit inside the ink box of a large glyph cell. Bit n of a
+// digit's pattern lights segment n: top, upper left, upper right, middle, lower left, lower right,
+// bottom.
 constexpr unsigned char kDigitSegments[10] = {
     0b1110111, 0b0100100, 0b1011101, 0b1101101, 0b0101110,
     0b1101011, 0b1111011, 0b0100101, 0b1111111, 0b1101111,

@@ -182,20 +182,20 @@ struct RedrawCase {
   ScopeRedraw before;
   ScopeMode mode;
   ScopeRedraw after;
-  enum { kUntouched, kRebuilt, kTitle } shown;
+  enum class Shown { kUntouched, kRebuilt, kTitle } shown;
 };
 
 TEST_F(PanelPainting, ScopeRedrawStatesMoveOnOnlyAtAPaint) {
   const RedrawCase cases[] = {
       {ScopeRedraw::kRedrawNone, ScopeMode::kScopeModeScope, ScopeRedraw::kRedrawNone,
-       RedrawCase::kUntouched},
+       RedrawCase::Shown::kUntouched},
       {ScopeRedraw::kRedrawNone, ScopeMode::kScopeModeTitle, ScopeRedraw::kRedrawRequested,
-       RedrawCase::kUntouched},
+       RedrawCase::Shown::kUntouched},
       // The title first: the first rebuild draws over it.
       {ScopeRedraw::kRedrawRequested, ScopeMode::kScopeModeTitle, ScopeRedraw::kRedrawRequested,
-       RedrawCase::kTitle},
+       RedrawCase::Shown::kTitle},
       {ScopeRedraw::kRedrawRequested, ScopeMode::kScopeModeScope, ScopeRedraw::kRedrawNone,
-       RedrawCase::kRebuilt},
+       RedrawCase::Shown::kRebuilt},
   };
   const ArtworkPoint probe{100, 40}; // scope position on the grid, away from every overlay
   for (const RedrawCase& c : cases) {
@@ -206,13 +206,13 @@ TEST_F(PanelPainting, ScopeRedrawStatesMoveOnOnlyAtAPaint) {
     EXPECT_EQ(display().capture.scopeRedraw.get(), c.after);
     const COLORREF shown = scopePixel(probe.x, probe.y);
     switch (c.shown) {
-    case RedrawCase::kUntouched:
+    case RedrawCase::Shown::kUntouched:
       EXPECT_EQ(shown, kWhite);
       break;
-    case RedrawCase::kRebuilt:
+    case RedrawCase::Shown::kRebuilt:
       EXPECT_EQ(shown, gridPixel(probe.x, probe.y));
       break;
-    case RedrawCase::kTitle:
+    case RedrawCase::Shown::kTitle:
       EXPECT_TRUE(scopeShowsSprite(kScopeSurface, 0, 0));
       break;
     }
