@@ -131,7 +131,7 @@ template <bool kAccumulate> class BlockRun {
 public:
   BlockRun(const DetectorState& start, const ClockWindows& startWindows, float increment,
            const BlockSettings& read, const VelocityCurveTable& table, DisplayState& shown,
-           NoteOutput& output)
+           NoteSender& output)
       : state(start), clockIncrement(increment), settings(read), curves(table), display(shown), notes(output),
         wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
     aimSlots(windows.column);
@@ -358,15 +358,9 @@ private:
     display.hitIndicators[0].set(state.polarityTracker.trackerResult);
     f.trackerMax = 0.0f;
     const std::uint8_t velocity = std::uint8_t(curved);
-    notes.sendMidiMessage({f.sampleIndex, settings.noteOnStatus, settings.note, velocity});
-    notes.sendMidiMessage({noteOffFrames(f.sampleIndex), settings.noteOffStatus, settings.note, 0});
+    notes.sendNote({f.sampleIndex, settings.noteOnStatus, settings.note, velocity}, settings.noteOffStatus,
+                   settings.noteOffDelay);
     return f;
-  }
-
-  std::int32_t noteOffFrames(std::int32_t sampleIndex) const {
-    const std::int64_t frames = std::int64_t(sampleIndex) + settings.noteOffDelay;
-    return frames > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                             : std::int32_t(frames);
   }
 
   // The float sum is the double sum rounded to float: double holds both addends' sum closely
@@ -419,7 +413,7 @@ private:
   const BlockSettings settings; // a copy: the block's stores cannot reach it
   const VelocityCurveTable& curves;
   DisplayState& display;
-  NoteOutput& notes;
+  NoteSender& notes;
   const bool wholeZoom;
   ClockWindows windows;
   // Where the current column's level and envelope go; outside the arrays, into unwritten.
@@ -525,7 +519,7 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
 template <bool kAccumulate, int kFilterType>
 [[gnu::flatten]] float runSamples(DetectorState& state, ClockWindows& windows, float clockIncrement,
                                   TriggerFilter& filter, const BlockSettings& settings,
-                                  const VelocityCurveTable& curves, DisplayState& display, NoteOutput& notes,
+                                  const VelocityCurveTable& curves, DisplayState& display, NoteSender& notes,
                                   const BlockBuffers& buffers) {
   // The filter's copy is apart from the detector's, so that its history can stay in registers
   // whatever the detector keeps in memory.
@@ -564,7 +558,7 @@ template <bool kAccumulate, int kFilterType>
 template <bool kAccumulate>
 float runSamplesOfType(DetectorState& state, ClockWindows& windows, float clockIncrement,
                        TriggerFilter& filter, const BlockSettings& settings, const VelocityCurveTable& curves,
-                       DisplayState& display, NoteOutput& notes, const BlockBuffers& buffers) {
+                       DisplayState& display, NoteSender& notes, const BlockBuffers& buffers) {
   switch (settings.filterType) {
   case kFilterHighPass:
   case kFilterLowPass:
@@ -701,8 +695,9 @@ ClockWindows& TriggerEngine::windowsFor(float clock) {
 }
 
 float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable& parameters,
-                              NoteOutput& notes) {
+                              NoteOutput& output) {
   sampleIndex = 0;
+  NoteSender notes(output, pendingNoteOffs, blockStart);
   applyRequests();
   filter.clearNonFiniteHistory();
   const float increment = clockIncrement();
@@ -717,5 +712,13 @@ float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable&
                                                              velocityCurves, display, notes, buffers);
   windowsClock = sampleClock;
   applyPassHistoryClears();
+  notes.finishBlock(buffers.frames);
+  passFrames(buffers.frames);
   return processedCount;
+}
+
+void TriggerEngine::passFrames(std::int32_t frames) {
+  if (frames > 0) {
+    blockStart += frames;
+  }
 }

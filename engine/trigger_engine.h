@@ -13,6 +13,7 @@
 
 #include "engine/block_settings.h"
 #include "engine/display_state.h"
+#include "engine/note_off_queue.h"
 #include "engine/note_output.h"
 #include "engine/trigger_filter.h"
 #include "engine/velocity_curves.h"
@@ -90,6 +91,10 @@ struct TriggerEngine : DetectorState {
   const SharedFilterDesign& filterDesign() const { return design; }
   // One block call, on the audio thread; returns how many samples went through detection.
   float runBlock(const BlockBuffers& buffers, const ParameterTable& parameters, NoteOutput& notes);
+  // A block call that does nothing (switched off, no buffers) still lets its samples pass, so that
+  // the note-offs due in them go out at the start of the next block that runs. Audio thread.
+  void passFrames(std::int32_t frames);
+  int pendingNoteOffCount() const { return pendingNoteOffs.size(); }
 
   TriggerFilter filter;              // the coefficients of the block running or last run, and the history
   VelocityCurveTable velocityCurves; // never changed after construction
@@ -118,6 +123,9 @@ private:
   BlockSettings settings{};
   float settingsValues[kParameterCount]{};
   float settingsRateRatio = 0.0f; // no block has read any yet
+  // The note-offs owed and the absolute position of the next block's first sample (audio thread only).
+  NoteOffQueue pendingNoteOffs;
+  std::int64_t blockStart = 0;
   // The clock's windows at the end of the last block and the clock they were kept at (audio thread only).
   ClockWindows clockWindows{};
   float windowsClock = 0.0f;

@@ -119,11 +119,10 @@ void TriggerEffect::processReplacing(float** inputs, float** outputs, VstInt32 s
 
 // A host that hands over no buffers gets the same as from a switched-off effect.
 void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
-  if (!running.get()) {
-    return;
-  }
-  if (sampleFrames > 0 &&
-      (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || outputs[0] == nullptr)) {
+  const bool noBuffers = sampleFrames > 0 && (inputs == nullptr || outputs == nullptr ||
+                                              inputs[0] == nullptr || outputs[0] == nullptr);
+  if (!running.get() || noBuffers) {
+    triggerEngine.passFrames(sampleFrames);
     return;
   }
   const BlockBuffers buffers{sampleFrames > 0 ? inputs[0] : nullptr, sampleFrames > 0 ? outputs[0] : nullptr,
@@ -131,7 +130,7 @@ void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFra
   parameterTable.setValue(kBlockCount, triggerEngine.runBlock(buffers, parameterTable, *this));
 }
 
-// Note-on and note-off each go to the host on their own, in the same event block.
+// Note-ons and note-offs each go to the host on their own, in the block that holds their sample.
 void TriggerEffect::sendMidiMessage(const MidiMessage& message) {
   sendVstEventsToHost(midiEventBlock.holding(message));
 }

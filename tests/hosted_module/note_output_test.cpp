@@ -1,5 +1,6 @@
 // Notes as a host receives them from the real module: timing at the usual rates, the bytes, the
-// note-off offset, velocity limits, mute with a pending note, and programs.
+// note-off offset, velocity limits, mute with a pending note, and programs. How note-offs reach the
+// block that holds their sample is in note_off_delivery_test.cpp.
 #include <cstdint>
 #include <vector>
 
@@ -47,9 +48,9 @@ TEST_F(NoteOutput, TimingAndBytesAtTheUsualRates) {
     const PlacedEvent& off = events[1];
     EXPECT_GE(on.position - std::int64_t(kStrokeAt), c.earliest);
     EXPECT_LE(on.position - std::int64_t(kStrokeAt), c.latest);
-    EXPECT_EQ(on.event.block, off.event.block);
-    EXPECT_LT(on.event.deltaFrames, 64);                                      // within its block
-    EXPECT_EQ(off.event.deltaFrames, on.event.deltaFrames + c.noteOffOffset); // far beyond it
+    EXPECT_TRUE(on.insideItsBlock());
+    EXPECT_TRUE(off.insideItsBlock());
+    EXPECT_EQ(off.position, on.position + c.noteOffOffset);
     EXPECT_EQ(on.event.type, kVstMidiType);
     EXPECT_EQ(on.event.byteSize, 24);
     EXPECT_EQ(on.event.midiData[0], 0x99);
@@ -71,7 +72,8 @@ TEST_F(NoteOutput, NoteOnDeltaFramesFollowsThePositionInTheBlock) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].position, std::int64_t(kStrokeAt + 121));
     EXPECT_EQ(events[0].event.deltaFrames, std::int32_t((kStrokeAt + 121) % std::size_t(blockSize)));
-    EXPECT_EQ(events[1].event.deltaFrames, events[0].event.deltaFrames + 6000);
+    EXPECT_EQ(events[1].position, events[0].position + 6000);
+    EXPECT_EQ(events[1].event.deltaFrames, std::int32_t((kStrokeAt + 6121) % std::size_t(blockSize)));
   }
 }
 
@@ -80,14 +82,14 @@ TEST_F(NoteOutput, ChannelLengthAndNoteAsSet) {
   host.setParameter(kChannel, 1.0f / 16.0f);
   host.setParameter(kLength, 1.0f);
   host.setParameter(kNote, 100.0f / 127.0f);
-  std::vector<float> signal(10000, 0.0f);
+  std::vector<float> signal(30000, 0.0f);
   addStroke(signal, {kStrokeAt});
   const std::vector<PlacedEvent> events = strokeEvents(signal);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].event.midiData[0], 0x90);
   EXPECT_EQ(events[0].event.midiData[1], 100);
   EXPECT_EQ(events[1].event.midiData[0], 0x80);
-  EXPECT_EQ(events[1].event.deltaFrames - events[0].event.deltaFrames, 25000);
+  EXPECT_EQ(events[1].position - events[0].position, 25000);
 }
 
 TEST_F(NoteOutput, VelocityLimits) {
@@ -118,11 +120,11 @@ TEST_F(NoteOutput, MuteHoldsTheNoteUntilItIsCleared) {
   addStroke(signal, {kStrokeAt});
   EXPECT_TRUE(strokeEvents(signal).empty());
   host.setParameter(kMute, 0.0f);
-  const std::vector<PlacedEvent> events = strokeEvents(std::vector<float>(64, 0.0f));
+  const std::vector<PlacedEvent> events = strokeEvents(std::vector<float>(6400, 0.0f));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(events[0].isNoteOn());
-  EXPECT_EQ(events[0].event.deltaFrames, 0);
-  EXPECT_EQ(events[1].event.deltaFrames, 6000);
+  EXPECT_EQ(events[0].position, 0);
+  EXPECT_EQ(events[1].position, 6000);
   EXPECT_TRUE(strokeEvents(std::vector<float>(640, 0.0f)).empty()); // sent once
 }
 
@@ -135,7 +137,7 @@ TEST_F(NoteOutput, EachProgramPlaysItsOwnNote) {
     SCOPED_TRACE(program);
     host.setProgram(program);
     seeTheInput(host);
-    std::vector<float> signal(8000, 0.0f);
+    std::vector<float> signal(10000, 0.0f);
     addStroke(signal, {kStrokeAt});
     const std::vector<PlacedEvent> events = strokeEvents(signal);
     ASSERT_EQ(events.size(), 2u);

@@ -18,7 +18,9 @@ inline void seeTheInput(PluginHost& host) {
 struct PlacedEvent {
   std::int64_t position; // from the start of the played signal
   ReceivedEvent event;
+  VstInt32 blockFrames; // of the block it came in
   bool isNoteOn() const { return (event.midiData[0] & 0xF0) == 0x90; }
+  bool insideItsBlock() const { return event.deltaFrames >= 0 && event.deltaFrames < blockFrames; }
 };
 
 // Plays the signal in blocks of blockSize through processReplacing (or process); returns the
@@ -29,12 +31,14 @@ inline std::vector<float> play(PluginHost& host, const std::vector<float>& signa
   std::vector<float> input = signal;
   std::vector<float> output(signal.size(), 0.0f);
   std::vector<std::int64_t> blockStarts;
+  std::vector<VstInt32> blockFrames;
   const std::int64_t firstBlock = host.blockCount();
   for (std::size_t start = 0; start < signal.size(); start += static_cast<std::size_t>(blockSize)) {
     const auto frames = static_cast<VstInt32>(std::min<std::size_t>(blockSize, signal.size() - start));
     float* inputs[1] = {input.data() + start};
     float* outputs[1] = {output.data() + start};
     blockStarts.push_back(static_cast<std::int64_t>(start));
+    blockFrames.push_back(frames);
     if (accumulate) {
       host.process(inputs, outputs, frames);
     } else {
@@ -44,7 +48,7 @@ inline std::vector<float> play(PluginHost& host, const std::vector<float>& signa
   events.clear();
   for (const ReceivedEvent& e : host.events()) {
     const auto block = static_cast<std::size_t>(e.block - firstBlock);
-    events.push_back({blockStarts.at(block) + e.deltaFrames, e});
+    events.push_back({blockStarts.at(block) + e.deltaFrames, e, blockFrames.at(block)});
   }
   return output;
 }

@@ -153,6 +153,15 @@ TEST(ThreadSharing, AudioHostAndWindowThreadsAtOnce) {
   host.join();
   window.join();
 
+  // Silence as long as the longest note, for the note-offs still owed.
+  std::vector<float> silence(kBlockLength, 0.0f);
+  std::vector<float> output(kBlockLength);
+  for (int block = 0; block < 100; ++block) {
+    float* input = silence.data();
+    float* out = output.data();
+    effect->processReplacing(effect, &input, &out, kBlockLength);
+  }
+
   EXPECT_GE(hostRounds, kLeastRounds);
   EXPECT_GE(windowRounds, kLeastRounds);
   EXPECT_GT(noteOns.load(), 0);

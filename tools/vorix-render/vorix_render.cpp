@@ -261,11 +261,13 @@ int render(const RenderOptions& options, const std::string& modulePath) {
   if (!stream.error.empty()) {
     return fail(stream.error);
   }
-  RenderReport report = buildReport(options, source, host, stream.events);
+  // The editor as the input left it, before the silence that brings the owed note-offs.
   std::vector<PlotInset> insets;
   if (waveform != nullptr) {
     insets = editorInsets(host, options.plotWidth);
   }
+  host.collectOwedNoteOffs(stream.events);
+  RenderReport report = buildReport(options, source, host, stream.events);
   host.stop();
   if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get(), insets);
       !problem.empty()) {

@@ -101,12 +101,19 @@ TEST(Envelope, StaysFiniteWhateverTheSlope) {
   }
 }
 
-TEST(NoteOff, AHugeLengthStaysWithinTheFrameRange) {
+// The length is cut to 2^30 samples: the note-off waits that long, then goes out where it belongs.
+TEST(NoteOff, AHugeLengthIsCutTo2To30Samples) {
   EngineRig rig;
   rig.parameters.setValue(kLength, 1e30f);
   rig.run(signalWith(3000, {{1000}}), 4096);
+  ASSERT_EQ(rig.noteOns().size(), 1u);
+  const std::int64_t due = rig.noteOns()[0].position() + (1 << 30);
+  rig.engine->passFrames(std::int32_t(due - rig.position - 100));
+  rig.position = due - 100;
+  rig.run(std::vector<float>(200, 0.0f), 200);
   ASSERT_EQ(rig.noteOffs().size(), 1u);
-  EXPECT_EQ(rig.noteOffs()[0].message.deltaFrames, rig.noteOns()[0].message.deltaFrames + (1 << 30));
+  EXPECT_EQ(rig.noteOffs()[0].position(), due);
+  EXPECT_EQ(rig.noteOffs()[0].message.deltaFrames, 100);
 }
 
 } // namespace

@@ -12,14 +12,19 @@
 
 struct RecordedMessage {
   std::int64_t blockStart; // absolute position of the block the message was sent in
+  std::int32_t blockFrames;
   MidiMessage message;
   std::int64_t position() const { return blockStart + message.deltaFrames; }
+  bool insideItsBlock() const { return message.deltaFrames >= 0 && message.deltaFrames < blockFrames; }
 };
 
 class MessageRecorder : public NoteOutput {
 public:
-  void sendMidiMessage(const MidiMessage& message) override { messages.push_back({blockStart, message}); }
+  void sendMidiMessage(const MidiMessage& message) override {
+    messages.push_back({blockStart, blockFrames, message});
+  }
   std::int64_t blockStart = 0;
+  std::int32_t blockFrames = 0;
   std::vector<RecordedMessage> messages;
 };
 
@@ -42,11 +47,28 @@ public:
          start += static_cast<std::size_t>(blockSize)) {
       const auto frames = static_cast<std::int32_t>(std::min<std::size_t>(blockSize, input.size() - start));
       notes.blockStart = position;
+      notes.blockFrames = frames;
       processedCount = engine->runBlock({input.data() + start, output.data() + start, frames, accumulate},
                                         parameters, notes);
       position += frames;
     }
     return output;
+  }
+
+  // Silence, until every note-off owed has gone out.
+  void runUntilNoNoteOffIsOwed(int blockSize = 4096) {
+    for (int block = 0; engine->pendingNoteOffCount() > 0 && block < 1000; ++block) {
+      run(std::vector<float>(std::size_t(blockSize), 0.0f), blockSize);
+    }
+  }
+
+  bool everyMessageInsideItsBlock() const {
+    for (const RecordedMessage& m : notes.messages) {
+      if (!m.insideItsBlock()) {
+        return false;
+      }
+    }
+    return true;
   }
 
   std::vector<RecordedMessage> noteOns() const { return withStatusAbove(0x90); }

@@ -40,8 +40,10 @@ TEST(NoteTiming, NoteOnAfterThePeakScanAndNoteOffAfterTheLength) {
     const std::int64_t armedAt = kStrokeAt + 1;
     EXPECT_EQ(ons[0].position(), armedAt + c.scanSamples);
     EXPECT_EQ(ons[0].message.deltaFrames, (armedAt + c.scanSamples) % c.blockSize);
-    EXPECT_EQ(offs[0].blockStart, ons[0].blockStart);
-    EXPECT_EQ(offs[0].message.deltaFrames, ons[0].message.deltaFrames + c.noteOffDelay);
+    // The note-off goes out in the block that holds its sample.
+    EXPECT_EQ(offs[0].position(), ons[0].position() + c.noteOffDelay);
+    EXPECT_EQ(offs[0].message.deltaFrames, offs[0].position() % c.blockSize);
+    EXPECT_TRUE(rig.everyMessageInsideItsBlock());
     EXPECT_EQ(ons[0].message.status, 0x99);
     EXPECT_EQ(offs[0].message.status, 0x89);
     EXPECT_EQ(ons[0].message.data1, 36);
@@ -121,6 +123,7 @@ TEST(Arming, ThresholdEnvelopeMaskVelocityAndDecayDecideWhichStrokesCount) {
     rig.parameters.setValue(kThreshold, c.threshold);
     rig.parameters.setValue(kSlope, c.slope);
     rig.run(c.signal);
+    rig.runUntilNoNoteOffIsOwed();
     EXPECT_EQ(rig.noteOns().size(), c.notes);
     EXPECT_EQ(rig.noteOffs().size(), c.notes);
   }

@@ -26,6 +26,9 @@ struct Reference {
   ScopeCapture& capture = display->capture;
   MessageRecorder notes;
   float processedCount = 0.0f;
+  // The note-offs owed, earliest first, and where the current block starts.
+  std::vector<PendingNoteOff> owed;
+  std::int64_t blockStart = 0;
 
   static float entering(float x) {
     if (std::fabs(x) <= 1e6f) {
@@ -41,6 +44,10 @@ struct Reference {
     processedCount = 0.0f;
     for (int i = 0; i < frames; ++i) {
       sample(input[i], output[i], accumulate, settings, clockIncrement, curves);
+    }
+    if (frames > 0) {
+      sendOwedBefore(blockStart + frames);
+      blockStart += frames;
     }
   }
 
@@ -154,11 +161,28 @@ struct Reference {
     capture.scopeMode.set(ScopeMode::kScopeModeScope);
     display->hitIndicators[0].set(d.polarityTracker.trackerResult);
     d.polarityTracker.trackerMax = 0.0f;
+    const std::int64_t position = blockStart + d.sampleIndex;
+    sendOwedBefore(position + 1);
     notes.sendMidiMessage({d.sampleIndex, s.noteOnStatus, s.note, std::uint8_t(velocity)});
-    const std::int64_t off = std::int64_t(d.sampleIndex) + s.noteOffDelay;
-    notes.sendMidiMessage(
-        {std::int32_t(std::min<std::int64_t>(off, std::numeric_limits<std::int32_t>::max())), s.noteOffStatus,
-         s.note, 0});
+    if (owed.size() == std::size_t(NoteOffQueue::kCapacity)) {
+      notes.sendMidiMessage({d.sampleIndex, owed.front().message.status, owed.front().message.data1, 0});
+      owed.erase(owed.begin());
+    }
+    const PendingNoteOff noteOff{position + s.noteOffDelay, {0, s.noteOffStatus, s.note, 0}};
+    auto later = owed.begin();
+    while (later != owed.end() && later->position <= noteOff.position) {
+      ++later;
+    }
+    owed.insert(later, noteOff);
+  }
+
+  void sendOwedBefore(std::int64_t position) {
+    while (!owed.empty() && owed.front().position < position) {
+      const PendingNoteOff& first = owed.front();
+      notes.sendMidiMessage({std::int32_t(std::max<std::int64_t>(first.position - blockStart, 0)),
+                             first.message.status, first.message.data1, 0});
+      owed.erase(owed.begin());
+    }
   }
 };
 

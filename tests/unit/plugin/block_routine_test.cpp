@@ -165,7 +165,7 @@ TEST(Resume, ResetsThePendingNoteButNotTheClock) {
 }
 
 // One stroke: the event block goes to the host twice, note-on then note-off, as one list with one
-// MIDI event of 24 bytes.
+// MIDI event of 24 bytes; the note-off in the later block that holds its sample.
 TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   hostEvents.clear();
   auto effect = runningEffect(48000.0f, recordingHost);
@@ -175,6 +175,9 @@ TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   signal[2005] = 1.0f;
   Block block(signal);
   effect->processReplacing(block.inputs, block.outputs, block.frames());
+  ASSERT_EQ(hostEvents.size(), 1u);
+  Block silence(std::vector<float>(8192, 0.0f));
+  effect->processReplacing(silence.inputs, silence.outputs, silence.frames());
   ASSERT_EQ(hostEvents.size(), 2u);
   for (const HostEvent& e : hostEvents) {
     EXPECT_EQ(e.list, hostEvents.front().list);
@@ -195,7 +198,7 @@ TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   EXPECT_EQ(off.midiData[2], 0);
   EXPECT_GT(on.deltaFrames, 2001 + 120);
   EXPECT_LT(on.deltaFrames, 2001 + 133);
-  EXPECT_EQ(off.deltaFrames, on.deltaFrames + 6530);
+  EXPECT_EQ(off.deltaFrames, on.deltaFrames + 6530 - 4096);
   EXPECT_EQ(effect->engine().display.lastVelocity.get(), 127);
   EXPECT_EQ(effect->display().capture.scopeMode.get(), ScopeMode::kScopeModeScope);
 }
