@@ -256,4 +256,22 @@ TEST(Resume, ResetsClearThePendingNoteAndThePolarityLamp) {
   EXPECT_EQ(rig.engine->sampleClock, clock);
 }
 
+// A shorter note after a long one ends first: the queue keeps the note-offs in the order of their
+// samples, not of their notes.
+TEST(NoteOffQueue, AShorterLaterNoteEndsFirst) {
+  EngineRig rig;
+  rig.parameters.setValue(kLength, 100.0f); // 25000 samples
+  rig.run(signalWith(2000, {{kStrokeAt}}), 500);
+  rig.parameters.setValue(kLength, 1.0f); // 250 samples
+  rig.run(signalWith(2000, {{kStrokeAt}}), 500);
+  rig.runUntilNoNoteOffIsOwed();
+  const auto ons = rig.noteOns();
+  const auto offs = rig.noteOffs();
+  ASSERT_EQ(ons.size(), 2u);
+  ASSERT_EQ(offs.size(), 2u);
+  EXPECT_EQ(offs[0].position(), ons[1].position() + 250);
+  EXPECT_EQ(offs[1].position(), ons[0].position() + 25000);
+  EXPECT_TRUE(rig.everyMessageInsideItsBlock());
+}
+
 } // namespace
