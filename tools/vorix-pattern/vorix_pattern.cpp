@@ -11,6 +11,8 @@
 
 #include <sndfile.h>
 
+#include "tools/system/file_system.h"
+#include "tools/system/tool_entry.h"
 #include "tools/vorix-pattern/drum_pattern.h"
 #include "tools/vorix-pattern/stroke_sounds.h"
 
@@ -140,7 +142,7 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
 }
 
 bool writeStrokes(const std::string& path, const std::vector<Stroke>& strokes) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
+  std::FILE* out = openFile(path, "wb");
   if (out == nullptr) {
     return false;
   }
@@ -184,7 +186,7 @@ int writePattern(const PatternOptions& options, const std::vector<Stroke>& strok
     return fail("cannot write '" + options.outputPath +
                 "' in that format (use .wav, .flac or .aiff, and no " + "float or pcm32 in FLAC)");
   }
-  SNDFILE* file = sf_open(options.outputPath.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = openSoundFile(options.outputPath, SFM_WRITE, &info);
   if (file == nullptr) {
     return fail("cannot write '" + options.outputPath + "': " + sf_strerror(nullptr));
   }
@@ -210,7 +212,7 @@ int writePattern(const PatternOptions& options, const std::vector<Stroke>& strok
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   PatternOptions options;
   std::string problem = parseOptions(argc, argv, options);
   if (problem == "help") {
