@@ -14,8 +14,8 @@ set -euo pipefail
 
 cc=$1
 toolchain=$2
-prefix=$3
-sources=$4
+prefix=$(readlink -m "$3")
+sources=$(readlink -m "$4")
 script=$(readlink -f "$0")
 recipe=$(sha256sum "$script" "$toolchain" | sha256sum | cut -d' ' -f1)
 stamp=$prefix/built-by-recipe
@@ -124,4 +124,4 @@ rm -rf "$work" "$prefix/bin" "$prefix/share"
   echo "$recipe"
   cat "$sources"/*/.unpacked
 } >"$stamp"
-echo "windows libraries: built in $prefix"
+echo "windows libraries: built in $prefix in $SECONDS s"
