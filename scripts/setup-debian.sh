@@ -2,9 +2,9 @@
 # Installs everything the builds and tests need on Debian 12: compilers, the mingw-w64 cross
 # compilers, wine (32 and 64 bit), a virtual display, the libraries of the tests and tools, the MIDI
 # reader the tests check files with, the recorded drums of the main job, the onset detector the
-# render benchmark is measured against, and the archivers of the release packages. Adds a source
-# entry for the Debian archive the machine installs from, so that the Windows builds can fetch the
-# source packages of the tools' libraries (cmake/build-windows-libraries.sh).
+# render benchmark is measured against, and the archivers and ELF editor of the release packages.
+# Adds a source entry for the Debian archive the machine installs from, so that the Windows builds
+# can fetch the source packages of the tools' libraries (cmake/build-windows-libraries.sh).
 # Run as root; non-interactive and safe to repeat: when everything is present it only checks.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth
   libpng-dev libsndfile1-dev
   python3-mido hydrogen-drumkits aubio-tools
-  dpkg-dev make zip unzip
+  dpkg-dev make zip unzip patchelf
 )
 
 installed() {
