@@ -17,8 +17,9 @@ constexpr std::array kEntryNames{"main"};
 
 // The path is UTF-8; LoadLibraryW takes any name, where LoadLibraryA knows only the code page's.
 std::wstring widePath(const std::string& path) {
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0)), 0);
-  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), 0);
+  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
   // LoadLibrary wants backslashes; paths from scripts and build files often have forward ones.
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   return wide;

@@ -15,11 +15,21 @@ namespace {
 
 // The C library's names for what went wrong, so that a message reads as it does on Linux.
 constexpr std::pair<DWORD, int> kErrnoOfError[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},    {ERROR_INVALID_DRIVE, ENOENT},
-    {ERROR_ACCESS_DENIED, EACCES},     {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_LOCK_VIOLATION, EACCES},
-    {ERROR_WRITE_PROTECT, EROFS},      {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},
-    {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC},  {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_INVALID_NAME, EINVAL},      {ERROR_BAD_PATHNAME, EINVAL},      {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_INVALID_DRIVE, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_SHARING_VIOLATION, EACCES},
+    {ERROR_LOCK_VIOLATION, EACCES},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_DIRECTORY, ENOTDIR},
+    {ERROR_INVALID_NAME, EINVAL},
+    {ERROR_BAD_PATHNAME, EINVAL},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
 };
 
 // Windows says only that a path is not found where Linux tells a missing folder from a file in the
@@ -151,6 +161,7 @@ std::span<const int> stopSignals() {
 std::string programFolder(const char* argv0) {
   std::wstring executable(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
-  std::string folder = folderOf(length > 0 && length < executable.size() ? utf8Text(executable.c_str()) : argv0);
+  std::string folder =
+      folderOf(length > 0 && length < executable.size() ? utf8Text(executable.c_str()) : argv0);
   return folder.empty() ? std::string(".") : folder.substr(0, folder.size() - 1);
 }

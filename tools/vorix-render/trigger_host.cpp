@@ -16,8 +16,9 @@ constexpr const char* kModuleFileName = VORIX_RENDER_MODULE_FILE;
 
 std::string defaultModulePath(const char* argv0) {
   std::string folder = programFolder(argv0);
-  for (const std::string& candidate : {joinPath(folder, kModuleFileName),
-                                       joinPath(joinPath(folder, VORIX_RENDER_MODULE_FOLDER), kModuleFileName)}) {
+  for (const std::string& candidate :
+       {joinPath(folder, kModuleFileName),
+        joinPath(joinPath(folder, VORIX_RENDER_MODULE_FOLDER), kModuleFileName)}) {
     if (pathKind(candidate) != PathKind::kMissing) {
       return candidate;
     }
