@@ -33,6 +33,13 @@ void attachEditor(HWND window, TriggerEditor* editor) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(editor));
 }
 
+// One editor window fewer; the class goes with the last.
+void leaveEditorClass() {
+  if (--windowCount == 0) {
+    UnregisterClassA(kEditorClassName, instanceHandle());
+  }
+}
+
 HBITMAP loadArtwork(int resourceId) {
   return LoadBitmapA(instanceHandle(), MAKEINTRESOURCEA(resourceId));
 }
@@ -92,7 +99,8 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Nothing is checked: whatever cannot be made stays null, and painting through a null handle draws
+// Without its window (no display, a parent that is no window) the editor tells the host so. The
+// rest is not checked: whatever cannot be made stays null, and painting through a null handle draws
 // nothing. A host that opens again without closing gets the earlier window replaced, not leaked.
 bool TriggerEditor::open(void* parentWindow) {
   releaseWindowResources();
@@ -103,6 +111,10 @@ bool TriggerEditor::open(void* parentWindow) {
   HWND window =
       CreateWindowExA(0, kEditorClassName, kEditorWindowTitle, WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth,
                       kEditorHeight, static_cast<HWND>(systemWindow), nullptr, instanceHandle(), nullptr);
+  if (window == nullptr) {
+    leaveEditorClass();
+    return false;
+  }
   attachEditor(window, this);
   childWindow = window;
   windowDC = GetDC(childWindow);
@@ -152,7 +164,5 @@ void TriggerEditor::releaseWindowResources() {
     DestroyWindow(childWindow);
   }
   childWindow = nullptr;
-  if (--windowCount == 0) {
-    UnregisterClassA(kEditorClassName, instanceHandle());
-  }
+  leaveEditorClass();
 }
