@@ -31,8 +31,9 @@ Outputs (at least one):
 
 Input and module:
   --channel N            the channel carrying the trigger, counted from 1 (default 1)
-  --module PATH          the module to load (default: vorixtrigger.so beside this program or in the
-                         build's plugin folder)
+  --module PATH          the module to load (default: vorixtrigger-shared-layer.so, the module over
+                         the shared Win32 layer that shows the plot its editor, beside this program
+                         or in the build's plugin folder)
   --program P            select program P (1 to 8) before the parameters below apply; without it
                          the module's start values apply (note 36; the programs hold note 38)
   --block N              frames per block call, 1 to 65536 (default 512)

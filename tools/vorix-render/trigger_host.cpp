@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kModuleFileName = "vorixtrigger.so";
+constexpr const char* kModuleFileName = "vorixtrigger-shared-layer.so";
 
 bool fileExists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
