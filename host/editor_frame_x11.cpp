@@ -3,6 +3,7 @@
 // real events from the X server, and the editor's window read back with XGetImage. The editor's
 // timer runs by itself inside the module; ticks here are time let pass.
 #include "host/editor_frame.h"
+#include "host/x11_windows.h"
 
 #include "platform/win32/windows_api.h"
 
@@ -160,13 +161,17 @@ void EditorFrame::sendMouse(unsigned message, int x, int y) {
 }
 
 EditorPicture EditorFrame::editorPicture() const {
+  return x11WindowPicture(editorWindow());
+}
+
+EditorPicture x11WindowPicture(void* window) {
   EditorPicture picture;
-  const Window editor = asWindow(editorWindow());
+  const Window shown = asWindow(window);
   XWindowAttributes attributes{};
-  if (editor == 0 || XGetWindowAttributes(display(), editor, &attributes) == 0) {
+  if (shown == 0 || display() == nullptr || XGetWindowAttributes(display(), shown, &attributes) == 0) {
     return picture;
   }
-  XImage* image = XGetImage(display(), editor, 0, 0, static_cast<unsigned>(attributes.width),
+  XImage* image = XGetImage(display(), shown, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) {
     return picture;
@@ -186,4 +191,43 @@ EditorPicture EditorFrame::editorPicture() const {
   }
   XDestroyImage(image);
   return picture;
+}
+
+void* x11WindowNamed(const char* name, void* below) {
+  if (display() == nullptr) {
+    return nullptr;
+  }
+  const Window top = below != nullptr ? asWindow(below) : DefaultRootWindow(display());
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  void* found = nullptr;
+  if (XQueryTree(display(), top, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count && found == nullptr; ++i) {
+      found =
+          hasTitle(children[i], name) ? asHandle(children[i]) : x11WindowNamed(name, asHandle(children[i]));
+    }
+    XFree(children);
+  }
+  return found;
+}
+
+void* x11TopLevelOf(void* window) {
+  Window current = asWindow(window);
+  while (current != 0) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display(), current, &root, &parent, &children, &count) == 0) {
+      return nullptr;
+    }
+    XFree(children);
+    if (parent == root) {
+      return asHandle(current);
+    }
+    current = parent;
+  }
+  return nullptr;
 }
