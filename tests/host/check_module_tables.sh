@@ -48,6 +48,7 @@ check_linux_module() {
   for name in $needed; do
     case $name in
     libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libxcb.so.*) ;;
+    libasan.so.* | libubsan.so.*) ;; # only in the sanitizer builds, which nobody installs
     *) fail "needs $name, which a Linux desktop may not have" ;;
     esac
   done
