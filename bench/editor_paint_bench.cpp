@@ -1,6 +1,7 @@
 // The cost of the timer's paint: one partial paint that rebuilds the scope, in each view, beside
 // the floor of every paint, one copy of the whole background into the window. The timer allows
 // 50 ms per tick; a paint must take a small part of it.
+#include "editor/draw/artwork_regions.h"
 #include "editor/trigger_editor.h"
 #include "platform/win32/native_test_hooks.h"
 #include "plugin/trigger_effect.h"
@@ -20,13 +21,13 @@ VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
 struct PaintedEditor {
   PaintedEditor() {
     editor.open(parent);
-    editor.capture.scopeMode = kScopeModeScope;
+    effect->display().capture.scopeMode.set(ScopeMode::kScopeModeScope);
     for (int x = 0; x < kCaptureColumns; ++x) {
-      editor.capture.levelTrace[x] = static_cast<float>(x % 64) / 64.0f;
-      editor.capture.envelopeTrace[x] = 0.5f;
+      effect->display().capture.levelTrace[x].set(static_cast<float>(x % 64) / 64.0f);
+      effect->display().capture.envelopeTrace[x].set(0.5f);
     }
-    effect->engine.lastVelocity = 100;
-    effect->engine.hitIndicators[0] = 1.0f;
+    effect->display().lastVelocity.set(100);
+    effect->display().hitIndicators[0].set(1.0f);
     editor.showReadout(kPeakScan, 120.0f);
   }
   ~PaintedEditor() {
@@ -36,16 +37,16 @@ struct PaintedEditor {
 
   HWND parent = nativeCreateParentWindow(kEditorWidth, kEditorHeight);
   std::unique_ptr<TriggerEffect> effect = std::make_unique<TriggerEffect>(silentHost);
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
 };
 
 void partialPaintWithScope(benchmark::State& state, float traceView) {
   PaintedEditor painted;
-  painted.effect->parameters.value[kScopeTrace] = traceView;
-  painted.effect->parameters.value[kScopeCurve] = 1.0f - traceView;
+  painted.effect->parameters().setValue(kScopeTrace, traceView);
+  painted.effect->parameters().setValue(kScopeCurve, 1.0f - traceView);
   for (auto _ : state) {
-    painted.editor.capture.scopeRedraw = kRedrawRequested;
-    painted.editor.paintEditor(0);
+    painted.effect->display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+    painted.editor.paintEditor(false);
   }
 }
 
@@ -59,18 +60,24 @@ void BM_PartialPaintRebuildingTheCurveView(benchmark::State& state) {
 void BM_PartialPaintWithoutScope(benchmark::State& state) {
   PaintedEditor painted;
   for (auto _ : state) {
-    painted.editor.paintEditor(0);
+    painted.editor.paintEditor(false);
   }
 }
 
 // The floor: one whole-window copy, the least any paint does.
 void BM_WholeBackgroundCopy(benchmark::State& state) {
   PaintedEditor painted;
-  HDC window = GetDC(painted.editor.childWindow);
+  HDC window = GetDC(painted.editor.window());
+  HDC background = CreateCompatibleDC(window);
+  HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(kBackgroundResourceId));
+  HGDIOBJ old = SelectObject(background, bitmap);
   for (auto _ : state) {
-    BitBlt(window, 0, 0, kEditorWidth, kEditorHeight, painted.editor.backgroundDC, 0, 0, SRCCOPY);
+    BitBlt(window, 0, 0, kEditorWidth, kEditorHeight, background, 0, 0, SRCCOPY);
   }
-  ReleaseDC(painted.editor.childWindow, window);
+  SelectObject(background, old);
+  DeleteObject(bitmap);
+  DeleteDC(background);
+  ReleaseDC(painted.editor.window(), window);
 }
 
 } // namespace

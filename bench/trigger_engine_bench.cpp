@@ -16,7 +16,7 @@
 
 namespace {
 
-enum Input : int { kSilence, kStrokes, kNoise };
+enum class Input : int { kSilence, kStrokes, kNoise };
 constexpr const char* kInputNames[] = {"silence", "strokes", "noise"};
 constexpr int kSignalSeconds = 2;
 
@@ -34,9 +34,9 @@ std::vector<float> makeSignal(Input input, int sampleRate) {
   };
   const int strokeSpacing = sampleRate / 20;
   for (std::size_t i = 0; i < signal.size(); ++i) {
-    if (input == kNoise) {
+    if (input == Input::kNoise) {
       signal[i] = noise();
-    } else if (input == kStrokes) {
+    } else if (input == Input::kStrokes) {
       const int sinceStroke = static_cast<int>(i) % strokeSpacing;
       const int stroke = static_cast<int>(i) / strokeSpacing;
       const double t = double(sinceStroke) / sampleRate;
@@ -68,13 +68,13 @@ void processReplacingThroughput(benchmark::State& state) {
     position += static_cast<std::size_t>(blockSize);
   }
   state.SetItemsProcessed(state.iterations() * blockSize);
-  state.SetLabel(kInputNames[input]);
+  state.SetLabel(kInputNames[static_cast<int>(input)]);
 }
 
 // The band-pass recurrence as the filter runs it, with the coefficients the default settings
 // design, but every value in registers and nothing else in the loop.
 void floorKernel(benchmark::State& state) {
-  const std::vector<float> signal = makeSignal(kStrokes, 44100);
+  const std::vector<float> signal = makeSignal(Input::kStrokes, 44100);
   const float b0 = 0.98852f, b1 = 0.41508f, a1 = 0.41989f, a2 = 0.97719f;
   float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   for (auto _ : state) {
@@ -97,7 +97,9 @@ void floorKernel(benchmark::State& state) {
 BENCHMARK(floorKernel);
 BENCHMARK(processReplacingThroughput)
     ->ArgNames({"rate", "block", "input"})
-    ->ArgsProduct({{44100, 96000}, {32, 64, 256, 1024, 4096}, {kSilence, kStrokes, kNoise}});
+    ->ArgsProduct({{44100, 96000},
+                   {32, 64, 256, 1024, 4096},
+                   {int(Input::kSilence), int(Input::kStrokes), int(Input::kNoise)}});
 
 // The console report, then every case's throughput as a share of the floor kernel's. With
 // repetitions, the best of each case counts: on a shared machine the slower runs measure the others.

@@ -2,6 +2,7 @@
 # that gives the same bits in every build (SSE2 on 32-bit x86, no fused multiply-adds).
 
 option(VORIX_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+option(VORIX_SANITIZE_THREADS "Build with the thread sanitizer" OFF)
 option(VORIX_BUILD_BENCHMARKS "Build the benchmarks (needs Google Benchmark)" OFF)
 
 add_library(vorix_build_settings INTERFACE)
@@ -18,6 +19,10 @@ endif()
 if(VORIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(VORIX_SANITIZE_THREADS)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 if(WIN32)

@@ -1,9 +1,8 @@
 #include "editor/editor_window.h"
 
 #include "editor/draw/artwork_regions.h"
+#include "editor/gesture_codes.h"
 #include "editor/trigger_editor.h"
-#include "plugin/module.h"
-#include "plugin/trigger_effect.h"
 
 #include <cstdint>
 
@@ -11,15 +10,11 @@ namespace {
 
 int windowCount = 0;
 
-HINSTANCE instanceHandle() {
-  return static_cast<HINSTANCE>(moduleInstance);
-}
-
-void registerEditorClass() {
+void registerEditorClass(HINSTANCE instance) {
   WNDCLASSA windowClass{};
   windowClass.style = 0; // no CS_DBLCLKS: a quick second click is a second press
   windowClass.lpfnWndProc = editorWindowProc;
-  windowClass.hInstance = instanceHandle();
+  windowClass.hInstance = instance;
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kEditorClassName;
   RegisterClassA(&windowClass);
@@ -34,14 +29,14 @@ void attachEditor(HWND window, TriggerEditor* editor) {
 }
 
 // One editor window fewer; the class goes with the last.
-void leaveEditorClass() {
+void leaveEditorClass(HINSTANCE instance) {
   if (--windowCount == 0) {
-    UnregisterClassA(kEditorClassName, instanceHandle());
+    UnregisterClassA(kEditorClassName, instance);
   }
 }
 
-HBITMAP loadArtwork(int resourceId) {
-  return LoadBitmapA(instanceHandle(), MAKEINTRESOURCEA(resourceId));
+HBITMAP loadArtwork(HINSTANCE instance, int resourceId) {
+  return LoadBitmapA(instance, MAKEINTRESOURCEA(resourceId));
 }
 
 } // namespace
@@ -63,13 +58,13 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   const PointerPosition pointer = pointerPosition(lParam);
   switch (message) {
   case WM_PAINT:
-    editor->paintEditor(1);
+    editor->paintEditor(true);
     break;
   case WM_ERASEBKGND:
-    editor->paintEditor(1);
+    editor->paintEditor(true);
     return 1;
   case WM_TIMER:
-    if (wParam == editor->timerId) {
+    if (wParam == editor->timer()) {
       editor->timerTick();
     }
     break;
@@ -106,13 +101,13 @@ bool TriggerEditor::open(void* parentWindow) {
   releaseWindowResources();
   systemWindow = parentWindow;
   if (++windowCount == 1) {
-    registerEditorClass();
+    registerEditorClass(instance);
   }
   HWND window =
       CreateWindowExA(0, kEditorClassName, kEditorWindowTitle, WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth,
-                      kEditorHeight, static_cast<HWND>(systemWindow), nullptr, instanceHandle(), nullptr);
+                      kEditorHeight, static_cast<HWND>(systemWindow), nullptr, instance, nullptr);
   if (window == nullptr) {
-    leaveEditorClass();
+    leaveEditorClass(instance);
     return false;
   }
   attachEditor(window, this);
@@ -120,23 +115,23 @@ bool TriggerEditor::open(void* parentWindow) {
   windowDC = GetDC(childWindow);
   spriteDC = CreateCompatibleDC(windowDC);
   backgroundDC = CreateCompatibleDC(windowDC);
-  spriteBitmap = loadArtwork(kSpriteSheetResourceId);
-  backgroundBitmap = loadArtwork(kBackgroundResourceId);
+  spriteBitmap = loadArtwork(instance, kSpriteSheetResourceId);
+  backgroundBitmap = loadArtwork(instance, kBackgroundResourceId);
   buildHitMaps();
   timerId = SetTimer(childWindow, kEditorTimerRequest, kEditorTimerPeriod, nullptr);
   oldSpriteBitmap = SelectObject(spriteDC, spriteBitmap);
   oldBackgroundBitmap = SelectObject(backgroundDC, backgroundBitmap);
-  windowOpen = 1;
-  resourcesHeld = 1;
+  windowOpen = true;
+  resourcesHeld = true;
   return true;
 }
 
 // A gesture still running (a button held while the host closes the editor) ends here, so that it
 // does not go on by itself after the next open.
 void TriggerEditor::close() {
-  windowOpen = 0;
-  gesture = 0;
-  owner->knobQuadrant = kNoKnobQuadrant;
+  windowOpen = false;
+  gestureCode = kGestureNone;
+  knobQuadrant = KnobQuadrant::kNone;
   releaseWindowResources();
 }
 
@@ -144,10 +139,10 @@ void TriggerEditor::close() {
 // the class (which cannot be unregistered while it exists) and perhaps the module its procedure
 // lies in.
 void TriggerEditor::releaseWindowResources() {
-  if (resourcesHeld != 1) {
+  if (!resourcesHeld) {
     return;
   }
-  resourcesHeld = 0;
+  resourcesHeld = false;
   // A host may have destroyed its window, and ours with it, before closing; the handle may even
   // stand for a new window by now. Only a window that still leads here is ours to stop and destroy.
   const bool windowStillOurs = editorOf(childWindow) == this;
@@ -164,5 +159,5 @@ void TriggerEditor::releaseWindowResources() {
     DestroyWindow(childWindow);
   }
   childWindow = nullptr;
-  leaveEditorClass();
+  leaveEditorClass(instance);
 }

@@ -1,5 +1,6 @@
 #include "editor/hit_maps.h"
 
+#include "editor/panel_controls.h"
 #include "editor/trigger_editor.h"
 
 #include <algorithm>
@@ -11,16 +12,8 @@ bool insideWindow(int x, int y) {
   return x >= 0 && y >= 0 && x < kEditorWidth && y < kEditorHeight;
 }
 
-// Every rectangle of both tables lies inside its map, so that filling needs no checks.
-constexpr bool controlLayoutFits() {
-  for (const LayoutEntry* e = kControlLayout; e->column != kLayoutEnd; ++e) {
-    if (e->column + e->columns > kControlMapColumns || e->row + e->rows > kControlMapRows) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// Every scope button lies inside its page, so that filling needs no checks; the control map's
+// rectangles are checked with the panel's controls.
 constexpr bool pageLayoutFits() {
   for (const PageLayoutEntry* e = kPageLayout; e->page != kLayoutEnd; ++e) {
     if (e->page >= kPageCount || e->column + e->columns > kPageColumns || e->row + e->rows > kPageRows) {
@@ -32,29 +25,37 @@ constexpr bool pageLayoutFits() {
 
 // The scope's cells, where pageItemAt reads the pages, are cells that the pages stand for.
 constexpr bool scopeLiesWithinThePages() {
-  for (const LayoutEntry* e = kControlLayout; e->column != kLayoutEnd; ++e) {
-    if (e->id == kControlScope &&
-        (e->column < kPageCellOffsetX || e->column + e->columns > kPageCellOffsetX + kPageColumns ||
-         e->row < kPageCellOffsetY || e->row + e->rows > kPageCellOffsetY + kPageRows)) {
+  for (const PanelRegion& region : kPanelRegions) {
+    const CellRectangle& r = region.hit;
+    if (region.id == kControlScope &&
+        (r.column < kPageCellOffsetX || r.column + r.columns > kPageCellOffsetX + kPageColumns ||
+         r.row < kPageCellOffsetY || r.row + r.rows > kPageCellOffsetY + kPageRows)) {
       return false;
     }
   }
   return true;
 }
 
-static_assert(controlLayoutFits() && pageLayoutFits() && scopeLiesWithinThePages());
+static_assert(pageLayoutFits() && scopeLiesWithinThePages());
+
+void fill(std::uint8_t* map, const CellRectangle& cells, std::uint8_t id) {
+  for (int i = 0; i < cells.columns; ++i) {
+    for (int j = 0; j < cells.rows; ++j) {
+      map[(cells.column + i) * kControlMapRows + cells.row + j] = id;
+    }
+  }
+}
 
 } // namespace
 
 void TriggerEditor::buildHitMaps() {
   std::fill(std::begin(controlMap), std::end(controlMap), kControlNone);
   std::fill(std::begin(pageMaps), std::end(pageMaps), kPageItemScope);
-  for (const LayoutEntry* e = kControlLayout; e->column != kLayoutEnd; ++e) {
-    for (int i = 0; i < e->columns; ++i) {
-      for (int j = 0; j < e->rows; ++j) {
-        controlMap[(e->column + i) * kControlMapRows + e->row + j] = e->id;
-      }
-    }
+  for (const PanelControl& control : kPanelControls) {
+    fill(controlMap, control.hit, static_cast<std::uint8_t>(control.parameter));
+  }
+  for (const PanelRegion& region : kPanelRegions) {
+    fill(controlMap, region.hit, region.id);
   }
   for (const PageLayoutEntry* e = kPageLayout; e->page != kLayoutEnd; ++e) {
     for (int i = 0; i < e->columns; ++i) {

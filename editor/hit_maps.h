@@ -1,5 +1,6 @@
 // What lies under the pointer: the editor's window is cut into 8 x 8-pixel cells, and two byte maps,
-// filled from the layout tables below at every open, give the control and the scope button of a cell.
+// filled at every open from the panel's controls (editor/panel_controls.h) and the scope's buttons
+// below, give the control and the scope button of a cell.
 #pragma once
 
 #include <cstdint>
@@ -31,17 +32,8 @@ constexpr int kPageMapsSize = kPageCount * kPageSize;
 constexpr int kPageCellOffsetX = 1;
 constexpr int kPageCellOffsetY = 4;
 
-// A byte of 255 where the column (or the page) belongs ends a layout table.
+// A byte of 255 where the page belongs ends the scope buttons' table.
 constexpr std::uint8_t kLayoutEnd = 255;
-
-// One control's rectangle of cells.
-struct LayoutEntry {
-  std::uint8_t column;
-  std::uint8_t row;
-  std::uint8_t columns;
-  std::uint8_t rows;
-  std::uint8_t id;
-};
 
 // One scope button's rectangle of cells, in page-map coordinates.
 struct PageLayoutEntry {
@@ -51,31 +43,6 @@ struct PageLayoutEntry {
   std::uint8_t columns;
   std::uint8_t rows;
   std::uint8_t id;
-};
-
-// The panel's controls, in the order they are filled.
-inline constexpr LayoutEntry kControlLayout[] = {
-    {2, 2, 4, 1, 1},    // NOTE digit field
-    {7, 2, 4, 1, 2},    // CHAN. digit field
-    {12, 2, 4, 1, 3},   // LENGTH digit field
-    {18, 2, 1, 1, 4},   // T toggle
-    {19, 2, 1, 1, 5},   // C toggle
-    {20, 2, 1, 1, 6},   // M toggle
-    {3, 15, 2, 2, 7},   // GAIN knob
-    {7, 15, 2, 2, 8},   // THRESH knob
-    {12, 15, 2, 2, 9},  // P.SCAN knob
-    {17, 15, 2, 2, 10}, // SLOPE knob
-    {22, 15, 2, 2, 11}, // HEADROOM knob
-    {4, 20, 2, 2, 12},  // IN GAIN knob
-    {8, 20, 1, 2, 13},  // monitor M toggle
-    {9, 20, 1, 2, 14},  // monitor S toggle
-    {10, 20, 1, 2, 15}, // monitor T toggle
-    {13, 20, 5, 1, 16}, // FILTER HZ digit field
-    {20, 20, 2, 2, 17}, // RES knob
-    {24, 20, 2, 2, 18}, // TYPE box
-    {22, 1, 4, 3, kControlBadge},
-    {2, 5, 24, 8, kControlScope},
-    {kLayoutEnd, 0, 0, 0, 0},
 };
 
 // The scope's buttons: the two zoom arrows at its top right; the cell between them is plain scope.

@@ -1,44 +1,26 @@
 // The mouse on the panel: messages only record the pointer and start or end a gesture; the 50 ms
 // timer does the gesture's work through the effect's edit operation and repaints.
 #include "editor/gesture_codes.h"
+#include "editor/panel_controls.h"
 #include "editor/trigger_editor.h"
-#include "plugin/trigger_effect.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-// Hovering over these shows their value: the knobs and the badge (which shows the block count).
-constexpr std::uint8_t kHoverSet[] = {kVelocityGain, kThreshold, kPeakScan,  kSlope,
-                                      kHeadroom,     kInputGain, kResonance, kControlBadge};
-
-bool inHoverSet(std::uint8_t control) {
-  return std::find(std::begin(kHoverSet), std::end(kHoverSet), control) != std::end(kHoverSet);
+// Hovering over the knobs and the badge (which shows the block count) shows their value.
+bool showsValueOnHover(std::uint8_t control) {
+  const PanelControl* panelControl = panelControlOf(control);
+  return control == kControlBadge || (panelControl != nullptr && panelControl->look == ControlLook::kKnob);
 }
 
-struct KnobCentre {
-  int control;
-  int x;
-  int y;
-};
-
-// The middle of each knob's 16 x 16 picture, in client pixels.
-constexpr KnobCentre kKnobCentres[] = {
-    {kVelocityGain, 32, 128}, {kThreshold, 64, 128}, {kPeakScan, 104, 128},  {kSlope, 144, 128},
-    {kHeadroom, 184, 128},    {kInputGain, 40, 168}, {kResonance, 168, 168},
-};
-
-const KnobCentre* knobCentre(int control) {
-  const auto* found = std::find_if(std::begin(kKnobCentres), std::end(kKnobCentres),
-                                   [control](const KnobCentre& c) { return c.control == control; });
-  return found == std::end(kKnobCentres) ? nullptr : found;
+// The middle of a knob's picture, in client pixels.
+ArtworkPoint knobCentre(const PanelControl& knob) {
+  return {knob.position.x + kKnobFrameSize / 2, knob.position.y + kKnobFrameSize / 2};
 }
 
-// The knob's quadrants, counted clockwise from the bottom on the left: each covers a quarter of
-// the range from its base, and the mirrored ones (left below, right above) run against the angle.
-enum KnobQuadrant : std::int32_t { kLeftBelow = 0, kLeftAbove = 1, kRightAbove = 2, kRightBelow = 3 };
-
+// What each of the knob's quadrants gives, in KnobQuadrant's order: each covers a quarter of the
+// range from its base, and the mirrored ones (left below, right above) run against the angle.
 struct QuadrantRule {
   int base;   // in quarters of the range
   int mirror; // value = mirror - value, in quarters; 0 for none
@@ -55,7 +37,7 @@ struct KnobOffset {
 
 // The value the pointer gives a knob of range 0 to `maximum`, or the end stop that holds it there.
 // A pointer exactly on the centre points nowhere: the knob keeps its value, brought into its range.
-float knobValue(std::int32_t& lastQuadrant, float current, float maximum, KnobOffset offset) {
+float knobValue(KnobQuadrant& lastQuadrant, float current, float maximum, KnobOffset offset) {
   const bool right = offset.x >= 0;
   const bool below = offset.y >= 0;
   const int dx = right ? offset.x : -offset.x;
@@ -63,164 +45,169 @@ float knobValue(std::int32_t& lastQuadrant, float current, float maximum, KnobOf
   if (dx == 0 && dy == 0) {
     return current >= 0.0f ? std::min(current, maximum) : 0.0f;
   }
-  if (lastQuadrant == kLeftBelow && right) {
+  if (lastQuadrant == KnobQuadrant::kLeftBelow && right) {
     return 0.0f;
   }
-  if (lastQuadrant == kRightBelow && !right) {
+  if (lastQuadrant == KnobQuadrant::kRightBelow && !right) {
     return maximum;
   }
-  const std::int32_t q = right ? (below ? kRightBelow : kRightAbove) : (below ? kLeftBelow : kLeftAbove);
-  lastQuadrant = q;
+  const KnobQuadrant quadrant = right ? (below ? KnobQuadrant::kRightBelow : KnobQuadrant::kRightAbove)
+                                      : (below ? KnobQuadrant::kLeftBelow : KnobQuadrant::kLeftAbove);
+  lastQuadrant = quadrant;
+  const QuadrantRule& rule = kQuadrantRules[static_cast<int>(quadrant)];
   const double s = static_cast<float>(maximum * 0.25f);
   const double h = s * 0.5;
   const double a = dx > dy ? h * dy / dx : 2.0 * h - h * dx / dy;
-  const double value = kQuadrantRules[q].base * s + a;
-  const int mirror = kQuadrantRules[q].mirror;
+  const double value = rule.base * s + a;
+  const int mirror = rule.mirror;
   return static_cast<float>(mirror != 0 ? mirror * s - value : value);
 }
 
-void recordPointer(TriggerEditor& editor, int x, int y) {
-  editor.mouseX = static_cast<std::int16_t>(x);
-  editor.mouseY = static_cast<std::int16_t>(y);
-  editor.mouseCellX = static_cast<std::int16_t>(x / kCellSize);
-  editor.mouseCellY = static_cast<std::int16_t>(y / kCellSize);
+} // namespace
+
+void TriggerEditor::recordPointer(int x, int y) {
+  mouseX = static_cast<std::int16_t>(x);
+  mouseY = static_cast<std::int16_t>(y);
+  mouseCellX = static_cast<std::int16_t>(x / kCellSize);
+  mouseCellY = static_cast<std::int16_t>(y / kCellSize);
 }
 
 // Every press starts a fresh repeat; it begins a gesture only on a control and when none is running.
-bool beginPress(TriggerEditor& editor, int x, int y) {
-  editor.owner->editRepeatCount = 0;
-  editor.owner->editStep = 0;
-  recordPointer(editor, x, y);
-  editor.hitControl = editor.controlAt(x, y);
-  return editor.hitControl != kControlNone && editor.gesture == kGestureNone;
+bool TriggerEditor::beginPress(int x, int y) {
+  repeat = EditRepeat{};
+  recordPointer(x, y);
+  hitControl = controlAt(x, y);
+  return hitControl != kControlNone && gestureCode == kGestureNone;
 }
 
 // Either button ends whatever gesture runs and dismisses the title picture; the next tick repaints.
-void endGesture(TriggerEditor& editor, int x, int y) {
-  editor.capture.scopeMode = kScopeModeScope;
-  editor.readoutState = kReadoutHidden;
-  editor.owner->editRepeatCount = 0;
-  editor.owner->editStep = 0;
-  editor.gesture = kGestureNone;
-  editor.mouseCellX = static_cast<std::int16_t>(x / kCellSize);
-  editor.mouseCellY = static_cast<std::int16_t>(y / kCellSize);
-  editor.hitPageItem = editor.pageItemAt(0, x, y);
+void TriggerEditor::endGesture(int x, int y) {
+  edited.display().capture.scopeMode.set(ScopeMode::kScopeModeScope);
+  readoutVisible = false;
+  repeat = EditRepeat{};
+  gestureCode = kGestureNone;
+  mouseCellX = static_cast<std::int16_t>(x / kCellSize);
+  mouseCellY = static_cast<std::int16_t>(y / kCellSize);
+  hitPageItem = pageItemAt(0, x, y);
 }
 
-// A knob follows the pointer; a digit field repeats downwards; a toggle flips, and the edit
-// operation then ends the gesture so that it flips once per press.
-void leftHoldStep(TriggerEditor& editor, int control) {
-  TriggerEffect& effect = *editor.owner;
-  ParameterTable& table = effect.parameters;
-  if (table.kind[control] != kKindKnob) {
-    effect.editParameter(control, -1.0f, kEditRepeat);
+// Every edit of the editor's goes through the effect's edit operation with the gesture's repeat; a
+// toggle that flips ends the gesture, so that it flips once per press.
+void TriggerEditor::edit(int index, float amount, EditMode mode) {
+  if (edited.editParameter(index, amount, mode, repeat)) {
+    gestureCode = kGestureNone;
+  }
+}
+
+// A knob follows the pointer; a digit field repeats downwards; a toggle flips once.
+void TriggerEditor::leftHoldStep(int control) {
+  const ParameterTable& table = edited.parameters();
+  if (table.kind(control) != ParameterKind::kKindKnob) {
+    edit(control, -1.0f, EditMode::kEditRepeat);
     return;
   }
-  editor.showReadout(control, table.value[control]);
-  const KnobCentre* centre = knobCentre(control);
-  if (centre == nullptr) {
+  showReadout(control, table.value(control));
+  const PanelControl* knob = panelControlOf(control);
+  if (knob == nullptr) {
     return;
   }
-  const KnobOffset offset{editor.mouseX - centre->x, editor.mouseY - centre->y};
-  const float value = knobValue(effect.knobQuadrant, table.value[control], table.maximum[control], offset);
-  table.value[control] = value;
-  effect.editParameter(control, value, kEditSet);
+  const ArtworkPoint centre = knobCentre(*knob);
+  const KnobOffset offset{mouseX - centre.x, mouseY - centre.y};
+  edit(control, knobValue(knobQuadrant, table.value(control), table.maximum(control), offset),
+       EditMode::kEditSet);
 }
 
 // A right button held on a digit field repeats upwards; on a toggle or a knob it does nothing.
-void rightHoldStep(TriggerEditor& editor, int control) {
-  TriggerEffect& effect = *editor.owner;
-  if (effect.parameters.kind[control] == kKindDigits) {
-    effect.editParameter(control, 1.0f, kEditRepeat);
+void TriggerEditor::rightHoldStep(int control) {
+  if (edited.parameters().kind(control) == ParameterKind::kKindDigits) {
+    edit(control, 1.0f, EditMode::kEditRepeat);
   }
 }
 
 // One tick of the gesture in progress; false when there is none to apply.
-bool applyGesture(TriggerEditor& editor) {
-  const int gesture = editor.gesture;
-  if (isParameterControl(gesture)) {
-    leftHoldStep(editor, gesture);
-  } else if (isParameterControl(gesture - kRightButtonGestureOffset)) {
-    rightHoldStep(editor, gesture - kRightButtonGestureOffset);
-  } else if (gesture >= kGestureFilterMarker && gesture <= kGestureScopeMarker) {
-    editor.scopeGestureStep();
+bool TriggerEditor::applyGesture() {
+  const int code = gestureCode;
+  if (isParameterControl(code)) {
+    leftHoldStep(code);
+  } else if (isParameterControl(code - kRightButtonGestureOffset)) {
+    rightHoldStep(code - kRightButtonGestureOffset);
+  } else if (code >= kGestureFilterMarker && code <= kGestureScopeMarker) {
+    scopeGestureStep();
   } else {
     return false;
   }
   return true;
 }
 
-} // namespace
-
 void TriggerEditor::onMouseMove(int x, int y) {
-  recordPointer(*this, x, y);
+  recordPointer(x, y);
   hitControl = controlAt(x, y);
-  if (gesture != kGestureNone) {
+  if (gestureCode != kGestureNone) {
     return;
   }
-  if (inHoverSet(hitControl)) {
-    showReadout(hitControl, owner->parameters.value[hitControl]);
+  if (showsValueOnHover(hitControl)) {
+    showReadout(hitControl, edited.parameters().value(hitControl));
   } else {
-    readoutState = kReadoutHidden;
+    readoutVisible = false;
   }
-  capture.scopeRedraw = kRedrawRequested;
+  edited.display().capture.requestRedraw();
 }
 
 // A digit field steps down at once; a toggle or a knob waits for the first tick.
 void TriggerEditor::onLeftPress(int x, int y) {
-  if (!beginPress(*this, x, y)) {
+  if (!beginPress(x, y)) {
     return;
   }
   if (hitControl == kControlScope) {
-    if (capture.scopeMode == kScopeModeScope) {
+    if (edited.display().capture.scopeMode.get() == ScopeMode::kScopeModeScope) {
       hitPageItem = pageItemAt(0, x, y);
       startScopeGesture(true);
     }
     return;
   }
   if (isParameterControl(hitControl)) {
-    gesture = static_cast<std::int8_t>(hitControl);
-    if (owner->parameters.kind[hitControl] == kKindDigits) {
-      owner->editParameter(hitControl, -1.0f, kEditStep);
+    gestureCode = static_cast<std::int8_t>(hitControl);
+    if (edited.parameters().kind(hitControl) == ParameterKind::kKindDigits) {
+      edit(hitControl, -1.0f, EditMode::kEditStep);
     }
-    capture.scopeRedraw = kRedrawRequested;
+    edited.display().capture.requestRedraw();
   }
 }
 
 // A digit field steps up at once; a right press on a toggle or a knob holds without changing it.
 void TriggerEditor::onRightPress(int x, int y) {
-  if (!beginPress(*this, x, y)) {
+  if (!beginPress(x, y)) {
     return;
   }
   if (hitControl == kControlScope) {
-    if (capture.scopeMode == kScopeModeScope) {
+    if (edited.display().capture.scopeMode.get() == ScopeMode::kScopeModeScope) {
       hitPageItem = pageItemAt(0, x, y);
       startScopeGesture(false);
     }
     return;
   }
   if (isParameterControl(hitControl)) {
-    if (owner->parameters.kind[hitControl] == kKindDigits) {
-      owner->editParameter(hitControl, 1.0f, kEditStep);
+    if (edited.parameters().kind(hitControl) == ParameterKind::kKindDigits) {
+      edit(hitControl, 1.0f, EditMode::kEditStep);
     }
-    gesture = static_cast<std::int8_t>(hitControl + kRightButtonGestureOffset);
-    capture.scopeRedraw = kRedrawRequested;
+    gestureCode = static_cast<std::int8_t>(hitControl + kRightButtonGestureOffset);
+    edited.display().capture.requestRedraw();
   }
 }
 
 // Releasing the left button also frees the knob drag's end stop, so the next drag starts anywhere.
 void TriggerEditor::onLeftRelease(int x, int y) {
-  endGesture(*this, x, y);
-  owner->knobQuadrant = kNoKnobQuadrant;
+  endGesture(x, y);
+  knobQuadrant = KnobQuadrant::kNone;
 }
 
 void TriggerEditor::onRightRelease(int x, int y) {
-  endGesture(*this, x, y);
+  endGesture(x, y);
 }
 
 void TriggerEditor::timerTick() {
-  if (applyGesture(*this)) {
-    capture.scopeRedraw = kRedrawRequested;
+  if (applyGesture()) {
+    edited.display().capture.requestRedraw();
   }
-  paintEditor(0);
+  paintEditor(false);
 }

@@ -2,7 +2,6 @@
 // and the filter marker drag of the right button. Presses start them; each timer tick applies them.
 #include "editor/gesture_codes.h"
 #include "editor/trigger_editor.h"
-#include "plugin/trigger_effect.h"
 
 #include <algorithm>
 
@@ -19,98 +18,90 @@ bool isOn(float toggle) {
   return toggle == 1.0f;
 }
 
-float scopeColumn(const TriggerEditor& editor) {
-  return static_cast<float>(editor.mouseX - kScopeLeftEdge);
+} // namespace
+
+float TriggerEditor::scopeColumn() const {
+  return static_cast<float>(mouseX - kScopeLeftEdge);
 }
 
-float clampedColumn(const TriggerEditor& editor) {
-  return std::clamp(scopeColumn(editor), 0.0f, kLastScopeColumn);
+float TriggerEditor::clampedColumn() const {
+  return std::clamp(scopeColumn(), 0.0f, kLastScopeColumn);
 }
 
 // The right drag on the trace view: the marker follows the pointer and the filter follows the marker.
-void filterMarkerStep(TriggerEditor& editor) {
-  TriggerEffect& effect = *editor.owner;
-  float* value = effect.parameters.value;
-  const float marker = clampedColumn(editor);
-  value[kFilterMarker] = marker;
-  value[kFilterFreq] = std::max(marker * kHertzPerColumn, kLowestFilterFrequency);
-  effect.editParameter(kFilterFreq, 0.0f, kEditRefresh);
-  effect.editParameter(kFilterMarker, 0.0f, kEditRefresh);
+void TriggerEditor::filterMarkerStep() {
+  edit(kFilterFreq, std::max(clampedColumn() * kHertzPerColumn, kLowestFilterFrequency), EditMode::kEditSet);
+  edit(kFilterMarker, 0.0f, EditMode::kEditRefresh);
 }
 
 // A held arrow repeats the zoom step; the mask time stays, so its marker moves with the zoom.
-void zoomStep(TriggerEditor& editor, float direction) {
-  TriggerEffect& effect = *editor.owner;
-  editor.showReadout(kScopeZoom, effect.parameters.value[kScopeZoom]);
-  effect.editParameter(kScopeZoom, direction, kEditRepeat);
-  effect.editParameter(kMaskTime, 0.0f, kEditQuiet);
+void TriggerEditor::zoomStep(float direction) {
+  showReadout(kScopeZoom, edited.parameters().value(kScopeZoom));
+  edit(kScopeZoom, direction, EditMode::kEditRepeat);
+  edit(kMaskTime, 0.0f, EditMode::kEditQuiet);
 }
 
 // The left drag sets the mask on the trace view and picks the curve on the curve view; with both
 // views on it does both.
-void scopeMarkerStep(TriggerEditor& editor) {
-  TriggerEffect& effect = *editor.owner;
-  float* value = effect.parameters.value;
-  if (isOn(value[kScopeTrace])) {
-    const double zoom = value[kScopeZoom];
-    double marker = scopeColumn(editor);
+void TriggerEditor::scopeMarkerStep() {
+  const ParameterTable& table = edited.parameters();
+  if (isOn(table.value(kScopeTrace))) {
+    const double zoom = table.value(kScopeZoom);
+    double marker = scopeColumn();
     if (marker * zoom > kLongestMask) {
       marker = kLongestMask / zoom;
     }
     marker = std::max(marker, 0.0);
-    value[kMaskMarker] = static_cast<float>(marker);
-    value[kMaskTime] = static_cast<float>(zoom * value[kMaskMarker]);
-    editor.showReadout(kMaskTime, value[kMaskTime]);
-    effect.editParameter(kMaskTime, 0.0f, kEditRefresh);
-    effect.editParameter(kMaskMarker, 0.0f, kEditRefresh);
+    const auto maskTime = static_cast<float>(zoom * static_cast<float>(marker));
+    showReadout(kMaskTime, maskTime);
+    edit(kMaskTime, maskTime, EditMode::kEditSet);
+    edit(kMaskMarker, 0.0f, EditMode::kEditRefresh);
   }
-  if (isOn(value[kScopeCurve])) {
-    value[kCurve] = kLastScopeColumn - clampedColumn(editor);
-    effect.editParameter(kCurve, 0.0f, kEditRefresh);
+  if (isOn(table.value(kScopeCurve))) {
+    edit(kCurve, kLastScopeColumn - clampedColumn(), EditMode::kEditSet);
   }
 }
 
-} // namespace
-
 void TriggerEditor::startScopeGesture(bool leftButton) {
+  ScopeCapture& capture = edited.display().capture;
   if (!leftButton) {
-    if (hitPageItem == kPageItemScope && isOn(owner->parameters.value[kScopeTrace])) {
-      gesture = kGestureFilterMarker;
-      capture.scopeRedraw = kRedrawRequested;
+    if (hitPageItem == kPageItemScope && isOn(edited.parameters().value(kScopeTrace))) {
+      gestureCode = kGestureFilterMarker;
+      capture.requestRedraw();
     }
     return;
   }
   switch (hitPageItem) {
   case kPageItemScope:
-    gesture = kGestureScopeMarker;
+    gestureCode = kGestureScopeMarker;
     break;
   case kPageItemZoomUp:
-    owner->editParameter(kScopeZoom, 1.0f, kEditStep);
-    gesture = kGestureZoomUp;
+    edit(kScopeZoom, 1.0f, EditMode::kEditStep);
+    gestureCode = kGestureZoomUp;
     break;
   case kPageItemZoomDown:
-    owner->editParameter(kScopeZoom, -1.0f, kEditStep);
-    gesture = kGestureZoomDown;
+    edit(kScopeZoom, -1.0f, EditMode::kEditStep);
+    gestureCode = kGestureZoomDown;
     break;
   default:
     return;
   }
-  capture.scopeRedraw = kRedrawRequested;
+  capture.requestRedraw();
 }
 
 void TriggerEditor::scopeGestureStep() {
-  switch (gesture) {
+  switch (gestureCode) {
   case kGestureFilterMarker:
-    filterMarkerStep(*this);
+    filterMarkerStep();
     break;
   case kGestureZoomDown:
-    zoomStep(*this, -1.0f);
+    zoomStep(-1.0f);
     break;
   case kGestureZoomUp:
-    zoomStep(*this, 1.0f);
+    zoomStep(1.0f);
     break;
   case kGestureScopeMarker:
-    scopeMarkerStep(*this);
+    scopeMarkerStep();
     break;
   default:
     break;

@@ -1,6 +1,6 @@
 #include "editor/trigger_editor.h"
 
-#include "plugin/trigger_effect.h"
+#include "editor/gesture_codes.h"
 
 #include <algorithm>
 
@@ -9,14 +9,13 @@ namespace {
 constexpr int kClearedColumns = 32000;
 } // namespace
 
-TriggerEditor::TriggerEditor(TriggerEffect* owningEffect) : AEffEditor(owningEffect), owner(owningEffect) {
-  owningEffect->setEditor(this);
-}
+TriggerEditor::TriggerEditor(AudioEffect& owningEffect, EditedEffect& editedEffect, void* moduleInstance)
+    : AEffEditor(&owningEffect), edited(editedEffect), instance(static_cast<HINSTANCE>(moduleInstance)) {}
 
 // The effect is already half gone when its base deletes the editor, so this releases the window's
 // resources without touching the effect.
 TriggerEditor::~TriggerEditor() {
-  windowOpen = 0;
+  windowOpen = false;
   releaseWindowResources();
 }
 
@@ -26,13 +25,15 @@ bool TriggerEditor::getRect(ERect** out) {
 }
 
 void TriggerEditor::resetDefaults() {
-  owner->parameters.loadStartValues();
-  owner->engine.lastVelocity = 0;
-  readoutState = kReadoutHidden;
-  capture.scopeMode = kScopeModeTitle;
-  gesture = 0;
-  capture.scopeRedraw = kRedrawNone;
-  windowOpen = 0;
-  std::fill_n(capture.levelTrace, kClearedColumns, 0.0f);
-  std::fill_n(capture.envelopeTrace, kClearedColumns, 0.0f);
+  DisplayState& display = edited.display();
+  display.lastVelocity.set(0);
+  readoutVisible = false;
+  display.capture.scopeMode.set(ScopeMode::kScopeModeTitle);
+  gestureCode = kGestureNone;
+  display.capture.scopeRedraw.set(ScopeRedraw::kRedrawNone);
+  windowOpen = false;
+  for (int column = 0; column < kClearedColumns; ++column) {
+    display.capture.levelTrace[column].set(0.0f);
+    display.capture.envelopeTrace[column].set(0.0f);
+  }
 }

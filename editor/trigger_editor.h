@@ -1,28 +1,30 @@
 // The plug-in's editor: the object the host asks for the editor's size and tells to open and close
-// its window. It lives as long as the effect and holds the scope's display state meanwhile.
+// its window, and whose window procedure turns mouse messages and timer ticks into edits and
+// pictures. It lives as long as the effect. It knows the effect only as an EditedEffect: the
+// parameters, the one edit operation and the engine's display state.
 #pragma once
 
+#include "editor/edited_effect.h"
 #include "editor/hit_maps.h"
-#include "engine/scope_capture.h"
+#include "parameters/edit_mode.h"
+#include "parameters/parameter_table.h"
 #include "platform/vst2/audio_effect.h"
 #include "platform/win32/windows_api.h"
 
 #include <cstdint>
 
-class TriggerEffect;
-
 constexpr int kEditorWidth = 224;
 constexpr int kEditorHeight = 192;
 constexpr int kDigitTextSize = 2000;
 constexpr int kReadoutTextSize = 20;
-constexpr float kReadoutHidden = -1.0f;
-constexpr float kReadoutShown = 1.0f;
-// The effect's knobQuadrant when no knob drag has stepped since the last release.
-constexpr std::int32_t kNoKnobQuadrant = 4;
+// Where a knob drag's pointer last was around the knob's centre, counted clockwise from the bottom
+// on the left; none when no knob drag has stepped since the last release.
+enum class KnobQuadrant : std::int32_t { kLeftBelow, kLeftAbove, kRightAbove, kRightBelow, kNone };
 
 class TriggerEditor : public AEffEditor {
 public:
-  explicit TriggerEditor(TriggerEffect* owner);
+  // The module instance holds the bitmaps and owns the window class.
+  TriggerEditor(AudioEffect& owningEffect, EditedEffect& editedEffect, void* moduleInstance);
   // Releases what a window still open holds, so that its procedure no longer finds this editor.
   ~TriggerEditor() override;
 
@@ -32,37 +34,73 @@ public:
   void idle() override {}
   void update() override {}
 
-  // Start values, title picture, no readout, no gesture: the state at the end of construction.
+  // No readout, no gesture, the title picture and empty traces: the state at the end of construction.
   void resetDefaults();
 
-  // What the window procedure calls, one member per message it handles. The timer's tick applies
-  // the gesture in progress and repaints.
+  // What the window procedure calls, one member per message it handles (window thread only). The
+  // timer's tick applies the gesture in progress and repaints. Coordinates are client pixels, signed.
   void timerTick();
   void onMouseMove(int x, int y);
   void onLeftPress(int x, int y);
   void onRightPress(int x, int y);
   void onLeftRelease(int x, int y);
   void onRightRelease(int x, int y);
-
-  // Mouse input: the hit maps (hit_maps.cpp), the pointer and the gestures in progress
-  // (mouse_input.cpp, scope_gestures.cpp). Coordinates are client pixels, signed.
-  void buildHitMaps();
-  std::uint8_t controlAt(int x, int y) const;
-  std::uint8_t pageItemAt(int page, int x, int y) const;
-  void startScopeGesture(bool leftButton);
-  void scopeGestureStep();
-
   // Draws the controls (full: the background first) and, when a redraw is pending, the scope.
-  void paintEditor(int full);
-  // One digit field (kKindDigits, `cells` characters wide) or one knob (kKindKnob) at (x, y).
-  void drawControl(HDC target, int x, int y, int parameter, int kind, int cells);
-  // Rebuilds the scope picture on the sprite sheet's work area.
-  void drawScope();
-  // Puts the value of `parameter` into readoutText, in that parameter's format, and shows it.
+  void paintEditor(bool full);
+
+  // Puts the value of `parameter` into the readout, in that parameter's format, and shows it.
   void showReadout(int parameter, float value);
 
-  TriggerEffect* owner;
-  HWND childWindow = nullptr;
+  HWND window() const { return childWindow; }
+  UINT_PTR timer() const { return timerId; }
+  bool isOpen() const { return windowOpen; }
+  std::int8_t gesture() const { return gestureCode; }
+  const char* readout() const { return readoutText; }
+  bool readoutShown() const { return readoutVisible; }
+  // What lies under a pointer (hit_maps.cpp): the control, and the scope button of a page.
+  std::uint8_t controlAt(int x, int y) const;
+  std::uint8_t pageItemAt(int page, int x, int y) const;
+
+private:
+  friend struct EditorInspection; // the unit tests' look inside
+
+  void releaseWindowResources();
+  void buildHitMaps();
+
+  // Mouse input (mouse_input.cpp, scope_gestures.cpp).
+  void recordPointer(int x, int y);
+  bool beginPress(int x, int y);
+  void endGesture(int x, int y);
+  bool applyGesture();
+  void leftHoldStep(int control);
+  void rightHoldStep(int control);
+  void edit(int index, float amount, EditMode mode);
+  void startScopeGesture(bool leftButton);
+  void scopeGestureStep();
+  float scopeColumn() const;
+  float clampedColumn() const;
+  void filterMarkerStep();
+  void zoomStep(float direction);
+  void scopeMarkerStep();
+
+  // Drawing (editor/draw).
+  void drawControl(HDC target, int x, int y, int parameter, ParameterKind kind, int cells);
+  void drawDigitField(HDC target, int x, int y, int parameter, int cells);
+  void drawKnob(HDC target, int x, int y, int parameter);
+  void paintScopeArea(HDC target);
+  void drawScope();
+  void drawCurveView();
+  void drawTraceView();
+  void drawReadoutGlyphs();
+  void drawTraceOverlays();
+  void drawVelocityBar();
+  void drawLamps();
+
+  EditedEffect& edited;
+  HINSTANCE instance;
+  ERect rect{0, 0, kEditorHeight, kEditorWidth};
+
+  // The pointer as the last mouse message left it, and what it was over.
   std::int16_t mouseCellX = 0;
   std::int16_t mouseCellY = 0;
   std::int16_t mouseX = 0;
@@ -71,6 +109,14 @@ public:
   std::uint8_t pageMaps[kPageMapsSize]{};
   std::uint8_t hitControl = 0;
   std::uint8_t hitPageItem = 0;
+
+  // The gesture in progress (editor/gesture_codes.h), its repeats and the knob drag's quadrant.
+  std::int8_t gestureCode = 0;
+  EditRepeat repeat;
+  KnobQuadrant knobQuadrant = KnobQuadrant::kNone;
+
+  // What open makes and close releases.
+  HWND childWindow = nullptr;
   UINT_PTR timerId = 0;
   HGDIOBJ oldSpriteBitmap = nullptr;
   HGDIOBJ oldBackgroundBitmap = nullptr;
@@ -79,25 +125,10 @@ public:
   HDC windowDC = nullptr;
   HDC spriteDC = nullptr;
   HDC backgroundDC = nullptr;
-  std::int8_t gesture = 0;
+  bool windowOpen = false;
+  bool resourcesHeld = false;
+
   char digitText[kDigitTextSize]{};
   char readoutText[kReadoutTextSize]{};
-  ScopeCapture capture;
-  float readoutState = kReadoutHidden;
-  std::int32_t windowOpen = 0;
-  std::int32_t resourcesHeld = 0;
-
-private:
-  void releaseWindowResources();
-  void drawDigitField(HDC target, int x, int y, int parameter, int cells);
-  void drawKnob(HDC target, int x, int y, int parameter);
-  void paintScopeArea(HDC target);
-  void drawCurveView();
-  void drawTraceView();
-  void drawReadoutGlyphs();
-  void drawTraceOverlays();
-  void drawVelocityBar();
-  void drawLamps();
-
-  ERect rect{0, 0, kEditorHeight, kEditorWidth};
+  bool readoutVisible = false;
 };

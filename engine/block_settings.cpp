@@ -40,7 +40,7 @@ MonitorSource monitorSourceOf(float monitorMute, float monitorTrigger) {
 } // namespace
 
 float usableValue(const ParameterTable& parameters, int index) {
-  const float value = parameters.value[index];
+  const float value = parameters.value(index);
   return std::isfinite(value) ? value : kParameterInfo[index].defaultValue;
 }
 
@@ -56,7 +56,7 @@ BlockSettings readBlockSettings(const ParameterTable& parameters, float rateRati
   settings.slopeLevel = float(settings.slopeTerm);
   // A headroom above its maximum would bring the divisor to 0 or below it and the envelope to
   // infinity; it counts as the maximum.
-  const double headroomMaximum = parameters.maximum[kHeadroom];
+  const double headroomMaximum = parameters.maximum(kHeadroom);
   const double headroom = std::min(value(kHeadroom), headroomMaximum);
   settings.envelopeDivisor = (headroomMaximum - headroom) * kHeadroomPerStep + 2.0;
   settings.velocityScale = value(kVelocityGain) * kVelocityGainPerStep + kVelocityBase;

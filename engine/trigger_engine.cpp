@@ -74,10 +74,10 @@ struct SampleFields {
   float sampleClock;
   float previousClock;
   float previousLevel;
-  std::int32_t rising;
+  bool rising;
   float triggerMargin;
   float trackerMax;
-  std::int32_t noteSent;
+  bool noteSent;
   std::int32_t sampleIndex;
   float monitorHold;
   std::int32_t processedCount = 0; // a whole count beside the clock's floats: it takes no float register
@@ -130,10 +130,10 @@ inline float monitorValue(MonitorSource source, FilteredSample sample) {
 template <bool kAccumulate> class BlockRun {
 public:
   BlockRun(const DetectorState& start, const ClockWindows& startWindows, float increment,
-           const BlockSettings& read, const VelocityCurveTable& table, ScopeCapture& display,
-           NoteOutput& output)
-      : state(start), clockIncrement(increment), settings(read), curves(table), capture(display),
-        notes(output), wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
+           const BlockSettings& read, const VelocityCurveTable& table, DisplayState& shown,
+           NoteSender& output)
+      : state(start), clockIncrement(increment), settings(read), curves(table), display(shown), notes(output),
+        wholeZoom(isWholeZoom(read.scopeZoom)), windows(startWindows) {
     aimSlots(windows.column);
   }
 
@@ -177,11 +177,11 @@ public:
     const float level = std::fabs(detectorSample);
     trackPolarity(f, detectorSample, level);
     peakStep(f, level);
-    if ((f.noteSent == 0) & windows.noteDue) {
+    if (!f.noteSent & windows.noteDue) {
       f = withNoteSent(f);
     }
-    *levelSlot = level;
-    *envelopeSlot = state.envelope;
+    levelSlot->set(level);
+    envelopeSlot->set(state.envelope);
     relaxMargin(f);
     ++f.processedCount;
     advance(f);
@@ -197,10 +197,12 @@ public:
     }
   }
 
-  // The block's end: the redraw request raised during the block, once, and the state reached.
+  // The block's end: the margin reached and the redraw request raised during the block, once, for
+  // the editor, and the state reached.
   DetectorState finish(const SampleFields& f) {
+    display.triggerMargin.set(f.triggerMargin);
     if (f.redrawRequested) {
-      capture.scopeRedraw = kRedrawRequested;
+      display.capture.requestRedraw();
     }
     DetectorState end = state;
     storeSampleFields(end, f);
@@ -256,8 +258,8 @@ private:
   }
 
   void aimSlots(int column) {
-    levelSlot = column >= 0 ? &capture.levelTrace[column] : &unwritten[0];
-    envelopeSlot = column >= 0 ? &capture.envelopeTrace[column] : &unwritten[1];
+    levelSlot = column >= 0 ? &display.capture.levelTrace[column] : &unwritten[0];
+    envelopeSlot = column >= 0 ? &display.capture.envelopeTrace[column] : &unwritten[1];
   }
 
   // Columns outside the capture arrays (a host's zoom below 1) are not written.
@@ -294,8 +296,8 @@ private:
 
   // Looks for the first sample after a local peak of the rectified detector signal.
   void peakStep(SampleFields& f, float level) {
-    const std::int32_t rises = level > f.previousLevel ? 1 : 0;
-    if (f.rising > rises) {
+    const bool rises = level > f.previousLevel;
+    if (f.rising && !rises) {
       afterPeak(f, level);
     }
     f.rising = rises;
@@ -337,7 +339,7 @@ private:
     state.peakHold = 0.0f;
     f.sampleClock = 0.0f;
     f.previousClock = kArmedPreviousClock;
-    f.noteSent = 0;
+    f.noteSent = false;
     state.envelope = state.envelopeBack1 = state.envelopeBack2 = settings.slopeLevel;
     f.redrawRequested = true;
     decideAt(f.sampleClock);
@@ -346,24 +348,19 @@ private:
   }
 
   [[gnu::cold, gnu::noinline]] SampleFields withNoteSent(SampleFields f) {
-    f.noteSent = 1;
+    f.noteSent = true;
     const int raw = rawVelocityOf(settings.velocityScale * double(state.peakHold));
-    state.lastRawVelocity = raw;
-    state.lastVelocity = curves[settings.curve][raw];
+    const std::int32_t curved = curves[settings.curve][raw];
+    display.lastRawVelocity.set(raw);
+    display.lastVelocity.set(curved);
     f.redrawRequested = true;
-    capture.scopeMode = kScopeModeScope;
-    state.hitIndicators[0] = state.polarityTracker.trackerResult;
+    display.capture.scopeMode.set(ScopeMode::kScopeModeScope);
+    display.hitIndicators[0].set(state.polarityTracker.trackerResult);
     f.trackerMax = 0.0f;
-    const std::uint8_t velocity = std::uint8_t(state.lastVelocity);
-    notes.sendMidiMessage({f.sampleIndex, settings.noteOnStatus, settings.note, velocity});
-    notes.sendMidiMessage({noteOffFrames(f.sampleIndex), settings.noteOffStatus, settings.note, 0});
+    const std::uint8_t velocity = std::uint8_t(curved);
+    notes.sendNote({f.sampleIndex, settings.noteOnStatus, settings.note, velocity}, settings.noteOffStatus,
+                   settings.noteOffDelay);
     return f;
-  }
-
-  std::int32_t noteOffFrames(std::int32_t sampleIndex) const {
-    const std::int64_t frames = std::int64_t(sampleIndex) + settings.noteOffDelay;
-    return frames > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                             : std::int32_t(frames);
   }
 
   // The float sum is the double sum rounded to float: double holds both addends' sum closely
@@ -415,14 +412,14 @@ private:
   const float clockIncrement;
   const BlockSettings settings; // a copy: the block's stores cannot reach it
   const VelocityCurveTable& curves;
-  ScopeCapture& capture;
-  NoteOutput& notes;
+  DisplayState& display;
+  NoteSender& notes;
   const bool wholeZoom;
   ClockWindows windows;
   // Where the current column's level and envelope go; outside the arrays, into unwritten.
-  float* levelSlot;
-  float* envelopeSlot;
-  float unwritten[2]{};
+  SharedWord<float>* levelSlot;
+  SharedWord<float>* envelopeSlot;
+  SharedWord<float> unwritten[2];
 };
 
 // The block's copy of the filter sections, small enough for the compiler to keep in registers.
@@ -522,12 +519,12 @@ void runProcessedSamples(BlockRun<kAccumulate>& run, SampleFields& fields, Filte
 template <bool kAccumulate, int kFilterType>
 [[gnu::flatten]] float runSamples(DetectorState& state, ClockWindows& windows, float clockIncrement,
                                   TriggerFilter& filter, const BlockSettings& settings,
-                                  const VelocityCurveTable& curves, ScopeCapture& capture, NoteOutput& notes,
+                                  const VelocityCurveTable& curves, DisplayState& display, NoteSender& notes,
                                   const BlockBuffers& buffers) {
   // The filter's copy is apart from the detector's, so that its history can stay in registers
   // whatever the detector keeps in memory.
   BlockFilter<kFilterType> blockFilter(filter);
-  BlockRun<kAccumulate> run(state, windows, clockIncrement, settings, curves, capture, notes);
+  BlockRun<kAccumulate> run(state, windows, clockIncrement, settings, curves, display, notes);
   SampleFields fields = sampleFieldsOf(state);
   const float* input = buffers.input;
   float* output = buffers.output;
@@ -561,22 +558,29 @@ template <bool kAccumulate, int kFilterType>
 template <bool kAccumulate>
 float runSamplesOfType(DetectorState& state, ClockWindows& windows, float clockIncrement,
                        TriggerFilter& filter, const BlockSettings& settings, const VelocityCurveTable& curves,
-                       ScopeCapture& capture, NoteOutput& notes, const BlockBuffers& buffers) {
+                       DisplayState& display, NoteSender& notes, const BlockBuffers& buffers) {
   switch (settings.filterType) {
   case kFilterHighPass:
   case kFilterLowPass:
     return runSamples<kAccumulate, kFilterHighPass>(state, windows, clockIncrement, filter, settings, curves,
-                                                    capture, notes, buffers);
+                                                    display, notes, buffers);
   case kFilterBandPass:
     return runSamples<kAccumulate, kFilterBandPass>(state, windows, clockIncrement, filter, settings, curves,
-                                                    capture, notes, buffers);
+                                                    display, notes, buffers);
   case kFilterNotch:
     return runSamples<kAccumulate, kFilterNotch>(state, windows, clockIncrement, filter, settings, curves,
-                                                 capture, notes, buffers);
+                                                 display, notes, buffers);
   default:
     return runSamples<kAccumulate, kFilterOff>(state, windows, clockIncrement, filter, settings, curves,
-                                               capture, notes, buffers);
+                                               display, notes, buffers);
   }
+}
+
+// Values are compared as bits: a NaN the host set stays equal to itself.
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
 
 float boundedClock(float clock) {
@@ -595,32 +599,45 @@ TriggerEngine::TriggerEngine() {
 float TriggerEngine::setSampleRate(float sampleRate) {
   const float rate =
       std::isfinite(sampleRate) && sampleRate >= kLowestSampleRate ? sampleRate : kDefaultSampleRate;
-  clockIncrement = kClockRate / rate;
-  rateRatio = rate / kClockRate;
+  sharedClockIncrement.set(kClockRate / rate);
+  display.rateRatio.set(rate / kClockRate);
+  display.sampleRate.set(rate);
   return rate;
 }
 
 void TriggerEngine::resumeResets() {
-  noteSent = 1;
-  polarityTracker = PolarityTracker{};
-  for (float& indicator : hitIndicators) {
-    indicator = 0.0f;
+  for (SharedWord<float>& indicator : display.hitIndicators) {
+    indicator.set(0.0f);
   }
+  resumeRequests.fetch_add(1, std::memory_order_release);
 }
 
 void TriggerEngine::restartDetection(float clock) {
-  const float start = boundedClock(clock);
-  sampleClock = start;
-  envelope = envelopeBack1 = envelopeBack2 = 0.0f;
-  requestedRestartClock.store(start, std::memory_order_relaxed);
+  requestedRestartClock.store(boundedClock(clock), std::memory_order_relaxed);
   restartRequests.fetch_add(1, std::memory_order_release);
 }
 
 void TriggerEngine::designFilter(float frequency, float resonance, float resonanceMaximum, float type,
                                  bool typeChanged) {
-  if (filter.design(frequency, resonance, resonanceMaximum, type, typeChanged)) {
+  if (design.design(frequency, resonance, resonanceMaximum, type, typeChanged)) {
     passHistoryClears.fetch_add(1, std::memory_order_release);
   }
+}
+
+// What the other threads asked for since the last block, before this one reads anything.
+void TriggerEngine::applyRequests() {
+  const std::uint32_t designs = design.designCount();
+  if (designs != designsTaken) {
+    designsTaken = designs;
+    design.copyTo(filter);
+  }
+  const std::uint32_t resumes = resumeRequests.load(std::memory_order_acquire);
+  if (resumes != resumesApplied) {
+    resumesApplied = resumes;
+    noteSent = true;
+    polarityTracker = PolarityTracker{};
+  }
+  applyRequestedRestart();
 }
 
 // Before a block and after it: a clear counted since the last look may have come in after the
@@ -639,8 +656,7 @@ void TriggerEngine::applyRequestedRestart() {
     restartsApplied = requests;
     sampleClock = requestedRestartClock.load(std::memory_order_relaxed);
     envelope = envelopeBack1 = envelopeBack2 = 0.0f;
-    // The editor sets the clock directly as well, possibly after the last block noted where it
-    // ended; the windows that block left are dropped either way.
+    // The clock may now stand where the last block ended by chance; its windows still go.
     dropClockWindows();
   }
 }
@@ -648,13 +664,19 @@ void TriggerEngine::applyRequestedRestart() {
 // The table is read again only when one of its values differs from those the last settings came
 // from. The values are copied before they are read: a change in between makes the next block read
 // them once more, so no change is lost.
-const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters) {
+const BlockSettings& TriggerEngine::settingsFor(const ParameterTable& parameters, float rateRatio) {
   // The block count is this routine's own result, which no setting is read from; a count that
   // differs from block to block (any rate above 44100 Hz) must not make every block read again.
-  settingsValues[kBlockCount] = parameters.value[kBlockCount];
-  if (std::memcmp(settingsValues, parameters.value, sizeof settingsValues) != 0 ||
-      settingsRateRatio != rateRatio) {
-    std::memcpy(settingsValues, parameters.value, sizeof settingsValues);
+  settingsValues[kBlockCount] = parameters.value(kBlockCount);
+  std::uint32_t differences = 0;
+#pragma GCC unroll 25 // a load, an exclusive or and an or for each value, at every block
+  for (int i = 0; i < kParameterCount; ++i) {
+    differences |= bitsOf(parameters.value(i)) ^ bitsOf(settingsValues[i]);
+  }
+  if (differences != 0 || settingsRateRatio != rateRatio) {
+    for (int i = 0; i < kParameterCount; ++i) {
+      settingsValues[i] = parameters.value(i);
+    }
     settingsRateRatio = rateRatio;
     settings = readBlockSettings(parameters, rateRatio);
     dropClockWindows();
@@ -673,20 +695,30 @@ ClockWindows& TriggerEngine::windowsFor(float clock) {
 }
 
 float TriggerEngine::runBlock(const BlockBuffers& buffers, const ParameterTable& parameters,
-                              ScopeCapture& capture, NoteOutput& notes) {
+                              NoteOutput& output) {
   sampleIndex = 0;
+  NoteSender notes(output, pendingNoteOffs, blockStart);
+  applyRequests();
   filter.clearNonFiniteHistory();
-  applyRequestedRestart();
-  const BlockSettings& blockSettings = settingsFor(parameters);
+  const float increment = clockIncrement();
+  const BlockSettings& blockSettings = settingsFor(parameters, display.rateRatio.get());
   DetectorState& state = *this;
   applyPassHistoryClears();
   ClockWindows& windows = windowsFor(sampleClock);
-  const float processedCount =
-      buffers.accumulate ? runSamplesOfType<true>(state, windows, clockIncrement, filter, blockSettings,
-                                                  velocityCurves, capture, notes, buffers)
-                         : runSamplesOfType<false>(state, windows, clockIncrement, filter, blockSettings,
-                                                   velocityCurves, capture, notes, buffers);
+  const float processedCount = buffers.accumulate
+                                   ? runSamplesOfType<true>(state, windows, increment, filter, blockSettings,
+                                                            velocityCurves, display, notes, buffers)
+                                   : runSamplesOfType<false>(state, windows, increment, filter, blockSettings,
+                                                             velocityCurves, display, notes, buffers);
   windowsClock = sampleClock;
   applyPassHistoryClears();
+  notes.finishBlock(buffers.frames);
+  passFrames(buffers.frames);
   return processedCount;
+}
+
+void TriggerEngine::passFrames(std::int32_t frames) {
+  if (frames > 0) {
+    blockStart += frames;
+  }
 }

@@ -1,6 +1,10 @@
 // The trigger engine: the detector's state between samples (clock, levels, envelope, the pending
-// note and the values the editor shows), the filter and the velocity curves it uses, and the block
-// routine that turns the trigger input into notes and the monitor output.
+// note), the filter and the velocity curves it uses, the display state it leaves for the editor, and
+// the block routine that turns the trigger input into notes and the monitor output.
+//
+// The audio thread alone runs blocks and owns the detector state and the filter's history. The
+// host's and the editor's threads reach the engine only through the calls that say so below, which
+// write shared words or count requests that the next block applies.
 #pragma once
 
 #include <atomic>
@@ -8,11 +12,13 @@
 #include <limits>
 
 #include "engine/block_settings.h"
+#include "engine/display_state.h"
+#include "engine/note_off_queue.h"
 #include "engine/note_output.h"
-#include "engine/scope_capture.h"
 #include "engine/trigger_filter.h"
 #include "engine/velocity_curves.h"
 #include "parameters/parameter_table.h"
+#include "parameters/shared_word.h"
 
 // The polarity of the strongest detector sample since the last note.
 struct PolarityTracker {
@@ -21,27 +27,25 @@ struct PolarityTracker {
   float trackerResult = 0.0f;
 };
 
-// Everything a block advances. A block works on its own copy and stores it back at its end.
+// Everything a block advances, on the audio thread only. A block works on its own copy and stores it
+// back at its end.
 struct DetectorState {
   float previousLevel = 0.0f;
   float peakHold = 0.0f;
   float sampleClock = 31999.0f;
   float previousClock = 32002.0f;
-  std::int32_t rising = 0;
-  std::int32_t lastVelocity = 0;
-  std::int32_t lastRawVelocity = 0;
+  bool rising = false; // the rectified detector signal rose at the last processed sample
   float triggerMargin = 1.0f;
   std::int32_t sampleIndex = 0;
   float lastPostPeakLevel = 0.0f;
   float triggerLevel = 0.0f;
-  std::int32_t noteSent = 1;
+  bool noteSent = true; // no note is pending
   float clockWrapValue = 0.0f;
   float envelopeBack2 = 0.0f;
   float envelopeBack1 = 0.0f;
   float envelope = 0.0f;
   float monitorHold = 0.0f; // the monitor value of the last processed sample
   PolarityTracker polarityTracker;
-  float hitIndicators[4]{};
 };
 
 // What the clock decides for a processed sample, worked out once for a span of clock values
@@ -70,36 +74,46 @@ struct TriggerEngine : DetectorState {
   TriggerEngine(const TriggerEngine&) = delete;
   TriggerEngine& operator=(const TriggerEngine&) = delete;
 
-  // Both rate ratios from the host's rate; a rate that is not a finite number of 1 Hz or more
-  // counts as 44100. Returns the rate used.
+  // Both rate ratios from the host's rate, for the blocks from the next one on; a rate that is not
+  // a finite number of 1 Hz or more counts as 44100. Returns the rate used. From the host's thread.
   float setSampleRate(float sampleRate);
-  // What switching the plug-in on resets: no note pending, the polarity lamp cleared.
+  float clockIncrement() const { return sharedClockIncrement.get(); } // clock units per host sample
+  // What switching the plug-in on resets: the polarity lamps at once, and from the next block on no
+  // note pending and the polarity tracker cleared. From the host's thread.
   void resumeResets();
-  // A stepping edit's restart: the clock at the given value (kept within the clock's range), the
-  // envelope empty. Takes effect at once, and again at the next block if one is running meanwhile.
+  // A stepping edit's restart from the next block on: the clock at the given value (kept within the
+  // clock's range), the envelope empty. From the editor's thread.
   void restartDetection(float clock);
-  // The filter's design, from whichever thread edits. A clear of the pass section's history is
-  // counted, so that a block running meanwhile on its own copy of the history does not give the
-  // old history back over it.
+  // The filter's design, from whichever thread edits, for the blocks from the next one on. A clear
+  // of the pass section's history is counted, so that a block running meanwhile on its own copy of
+  // the history does not give the old history back over it.
   void designFilter(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
-  // One block call; returns how many samples went through detection.
-  float runBlock(const BlockBuffers& buffers, const ParameterTable& parameters, ScopeCapture& capture,
-                 NoteOutput& notes);
+  const SharedFilterDesign& filterDesign() const { return design; }
+  // One block call, on the audio thread; returns how many samples went through detection.
+  float runBlock(const BlockBuffers& buffers, const ParameterTable& parameters, NoteOutput& notes);
+  // A block call that does nothing (switched off, no buffers) still lets its samples pass, so that
+  // the note-offs due in them go out at the start of the next block that runs. Audio thread.
+  void passFrames(std::int32_t frames);
+  int pendingNoteOffCount() const { return pendingNoteOffs.size(); }
 
-  float clockIncrement = 1.0f; // clock units per host sample
-  float rateRatio = 1.0f;      // host samples per clock unit
-  std::int32_t accumulate = 0;
-  TriggerFilter filter;
-  VelocityCurveTable velocityCurves;
+  TriggerFilter filter;              // the coefficients of the block running or last run, and the history
+  VelocityCurveTable velocityCurves; // never changed after construction
+  DisplayState display;
 
 private:
+  void applyRequests();
   void applyRequestedRestart();
   void applyPassHistoryClears();
-  const BlockSettings& settingsFor(const ParameterTable& parameters);
+  const BlockSettings& settingsFor(const ParameterTable& parameters, float rateRatio);
   ClockWindows& windowsFor(float clock);
   // No block goes on from the windows the last one left.
   void dropClockWindows() { windowsClock = std::numeric_limits<float>::quiet_NaN(); }
 
+  SharedWord<float> sharedClockIncrement{1.0f};
+  SharedFilterDesign design;
+  std::uint32_t designsTaken = 0; // audio thread only
+  std::atomic<std::uint32_t> resumeRequests{0};
+  std::uint32_t resumesApplied = 0; // audio thread only
   std::atomic<std::uint32_t> restartRequests{0};
   std::atomic<float> requestedRestartClock{0.0f};
   std::uint32_t restartsApplied = 0; // audio thread only
@@ -109,6 +123,9 @@ private:
   BlockSettings settings{};
   float settingsValues[kParameterCount]{};
   float settingsRateRatio = 0.0f; // no block has read any yet
+  // The note-offs owed and the absolute position of the next block's first sample (audio thread only).
+  NoteOffQueue pendingNoteOffs;
+  std::int64_t blockStart = 0;
   // The clock's windows at the end of the last block and the clock they were kept at (audio thread only).
   ClockWindows clockWindows{};
   float windowsClock = 0.0f;

@@ -79,7 +79,7 @@ bool TriggerFilter::design(float frequency, float resonance, float resonanceMaxi
     designPassSection(passSection, 1.0 / deterministicTan(frequency * kHalfAnglePerHertz), true);
   } else if (type == 0.0f) {
     designPassSection(passSection, deterministicTan(frequency * kHalfAnglePerHertz), false);
-  } else if (type >= 2.0f && type <= 3.0f) {
+  } else if (designsNotchSection(type)) {
     designNotchSection(notchSection, frequency, resonance, resonanceMaximum);
     if (typeChanged) {
       clearPassHistory();
@@ -100,4 +100,47 @@ void TriggerFilter::clearNonFiniteHistory() {
 
 void TriggerFilter::clearPassHistory() {
   clearHistory(passSection);
+}
+
+bool SharedFilterDesign::design(float frequency, float resonance, float resonanceMaximum, float type,
+                                bool typeChanged) {
+  TriggerFilter designed;
+  copyTo(designed);
+  const bool historyCleared = designed.design(frequency, resonance, resonanceMaximum, type, typeChanged);
+  if (TriggerFilter::designsPassSection(type)) {
+    storePass(designed.passSection);
+  } else if (TriggerFilter::designsNotchSection(type)) {
+    storeNotch(designed.notchSection);
+  }
+  designs.fetch_add(1, std::memory_order_release);
+  return historyCleared;
+}
+
+void SharedFilterDesign::copyTo(TriggerFilter& filter) const {
+  PassSection& pass = filter.passSection;
+  pass.c0 = c0.get();
+  pass.c1 = c1.get();
+  pass.c2 = c2.get();
+  pass.d1 = d1.get();
+  pass.d2 = d2.get();
+  NotchSection& notch = filter.notchSection;
+  notch.b0 = b0.get();
+  notch.b1 = b1.get();
+  notch.a1 = a1.get();
+  notch.a2 = a2.get();
+}
+
+void SharedFilterDesign::storePass(const PassSection& pass) {
+  c0.set(pass.c0);
+  c1.set(pass.c1);
+  c2.set(pass.c2);
+  d1.set(pass.d1);
+  d2.set(pass.d2);
+}
+
+void SharedFilterDesign::storeNotch(const NotchSection& notch) {
+  b0.set(notch.b0);
+  b1.set(notch.b1);
+  a1.set(notch.a1);
+  a2.set(notch.a2);
 }

@@ -2,13 +2,18 @@
 // second-order notch (the notch section), chosen per sample by the filter type.
 #pragma once
 
-enum FilterType : int {
-  kFilterHighPass = 0,
-  kFilterLowPass = 1,
-  kFilterBandPass = 2,
-  kFilterNotch = 3,
-  kFilterOff = 4,
-};
+#include <atomic>
+#include <cstdint>
+
+#include "parameters/shared_word.h"
+
+// The values of the filter type parameter, as whole numbers.
+using FilterType = int;
+inline constexpr FilterType kFilterHighPass = 0;
+inline constexpr FilterType kFilterLowPass = 1;
+inline constexpr FilterType kFilterBandPass = 2;
+inline constexpr FilterType kFilterNotch = 3;
+inline constexpr FilterType kFilterOff = 4;
 
 // Keeps the recursions out of subnormal numbers.
 inline constexpr double kDenormalGuard = 1e-25;
@@ -88,6 +93,9 @@ struct TriggerFilter {
   // history when the band-pass or notch is chosen; returns whether it did. resonanceMaximum is the
   // resonance range's top.
   bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  // The section a design of the given type changes, if any.
+  static bool designsPassSection(float type) { return type == 0.0f || type == 1.0f; }
+  static bool designsNotchSection(float type) { return type >= 2.0f && type <= 3.0f; }
 
   double run(float x, int type) { return runSection(type, passSection, notchSection, x); }
 
@@ -112,4 +120,26 @@ struct TriggerFilter {
     }
   }
   void clearPassHistory();
+};
+
+// The coefficients of both sections as the last design left them, shared between the threads that
+// design (the host's and the editor's) and the audio thread, which takes them at the start of the
+// next block. Each coefficient is a word of its own, and each design is counted once its words are
+// stored: a block takes the coefficients when the count has moved, so it may start with some of a
+// second design in progress, whose count makes the next block take them all.
+class SharedFilterDesign {
+public:
+  // Designs into the shared coefficients as TriggerFilter::design does into its own.
+  bool design(float frequency, float resonance, float resonanceMaximum, float type, bool typeChanged);
+  std::uint32_t designCount() const { return designs.load(std::memory_order_acquire); }
+  // The coefficients into the filter's sections, whose histories stay as they are.
+  void copyTo(TriggerFilter& filter) const;
+
+private:
+  void storePass(const PassSection& pass);
+  void storeNotch(const NotchSection& notch);
+
+  SharedWord<float> c0, c1, c2, d1, d2; // the pass section
+  SharedWord<float> b0, b1, a1, a2;     // the notch section
+  std::atomic<std::uint32_t> designs{0};
 };

@@ -1,41 +1,44 @@
 // The 25 parameters: identifiers, the one table of their ranges, kinds, defaults and start values,
-// and the table of current values that the engine and the editor read.
+// and the table of current values that the engine, the editor and the host all read.
 #pragma once
 
 #include <cstdint>
 
-enum ParameterId : int {
-  kSpare = 0,
-  kNote,
-  kChannel,
-  kLength,
-  kScopeTrace,
-  kScopeCurve,
-  kMute,
-  kVelocityGain,
-  kThreshold,
-  kPeakScan,
-  kSlope,
-  kHeadroom,
-  kInputGain,
-  kMonitorMute,
-  kMonitorSource,
-  kMonitorTrigger,
-  kFilterFreq,
-  kResonance,
-  kFilterType,
-  kBlockCount,
-  kScopeZoom,
-  kFilterMarker,
-  kMaskMarker,
-  kMaskTime,
-  kCurve,
-};
+#include "parameters/shared_word.h"
 
-constexpr int kParameterCount = 25;
-constexpr int kParameterSlots = 200;  // room in the table and in every program record
+// A parameter's index in the table, as the host numbers it.
+using ParameterId = int;
 
-enum ParameterKind : std::int32_t {
+inline constexpr ParameterId kSpare = 0;
+inline constexpr ParameterId kNote = 1;
+inline constexpr ParameterId kChannel = 2;
+inline constexpr ParameterId kLength = 3;
+inline constexpr ParameterId kScopeTrace = 4;
+inline constexpr ParameterId kScopeCurve = 5;
+inline constexpr ParameterId kMute = 6;
+inline constexpr ParameterId kVelocityGain = 7;
+inline constexpr ParameterId kThreshold = 8;
+inline constexpr ParameterId kPeakScan = 9;
+inline constexpr ParameterId kSlope = 10;
+inline constexpr ParameterId kHeadroom = 11;
+inline constexpr ParameterId kInputGain = 12;
+inline constexpr ParameterId kMonitorMute = 13;
+inline constexpr ParameterId kMonitorSource = 14;
+inline constexpr ParameterId kMonitorTrigger = 15;
+inline constexpr ParameterId kFilterFreq = 16;
+inline constexpr ParameterId kResonance = 17;
+inline constexpr ParameterId kFilterType = 18;
+inline constexpr ParameterId kBlockCount = 19;
+inline constexpr ParameterId kScopeZoom = 20;
+inline constexpr ParameterId kFilterMarker = 21;
+inline constexpr ParameterId kMaskMarker = 22;
+inline constexpr ParameterId kMaskTime = 23;
+inline constexpr ParameterId kCurve = 24;
+
+inline constexpr int kParameterCount = 25;
+inline constexpr int kParameterSlots = 200; // room in the table and in every program record
+
+enum class ParameterKind : std::int32_t {
   kKindNone = 0,
   kKindDigits = 2,
   kKindKnob = 3,
@@ -43,54 +46,68 @@ enum ParameterKind : std::int32_t {
 };
 
 struct ParameterInfo {
-  const char* label;  // the word printed on the panel, or a short name where there is none
+  const char* label; // the word printed on the panel, or a short name where there is none
   float minimum;
   float maximum;
-  float defaultValue;  // what every program holds after construction
-  float startValue;    // the current value right after construction
+  float defaultValue; // what every program holds after construction
+  float startValue;   // the current value right after construction
   ParameterKind kind;
 };
 
 // kSpare has no control and nothing reads it; it gets the range 0..1 so that the host's
 // normalised view of it is a plain number rather than 0 / 0.
 inline constexpr ParameterInfo kParameterInfo[kParameterCount] = {
-    {"spare", 0, 1, 0, 0, kKindNone},
-    {"NOTE", 0, 127, 38, 36, kKindDigits},
-    {"CHAN.", 1, 16, 10, 10, kKindDigits},
-    {"LENGTH", 1, 100, 24, 24, kKindDigits},
-    {"T", 0, 1, 1, 1, kKindToggle},
-    {"C", 0, 1, 0, 0, kKindToggle},
-    {"M", 0, 1, 0, 0, kKindToggle},
-    {"GAIN", 1, 100, 4, 4, kKindKnob},
-    {"THRESH", 0, 256, 22, 22, kKindKnob},
-    {"P.SCAN", 0, 512, 120, 120, kKindKnob},
-    {"SLOPE", 0, 100, 23, 23, kKindKnob},
-    {"HEADROOM", 0, 512, 277, 277, kKindKnob},
-    {"IN GAIN", 0, 100, 3, 3, kKindKnob},
-    {"MON M", 0, 1, 1, 1, kKindToggle},
-    {"MON S", 0, 1, 0, 0, kKindToggle},
-    {"MON T", 0, 1, 0, 0, kKindToggle},
-    {"FILTER HZ", 20, 20000, 6492, 6492, kKindDigits},
-    {"RES", 1, 924, 680, 680, kKindKnob},
-    {"TYPE", 0, 4, 2, 2, kKindDigits},
-    {"block count", 0, 1, 0, 0, kKindNone},
-    {"zoom", 5, 100, 10, 10, kKindNone},
-    {"filter marker", 0, 191, 61, 61, kKindNone},
-    {"mask marker", 0, 191, 40, 40, kKindNone},
-    {"mask time", 0, 1000, 400, 400, kKindNone},
-    {"curve", 0, 192, 96, 96, kKindNone},
+    {"spare", 0, 1, 0, 0, ParameterKind::kKindNone},
+    {"NOTE", 0, 127, 38, 36, ParameterKind::kKindDigits},
+    {"CHAN.", 1, 16, 10, 10, ParameterKind::kKindDigits},
+    {"LENGTH", 1, 100, 24, 24, ParameterKind::kKindDigits},
+    {"T", 0, 1, 1, 1, ParameterKind::kKindToggle},
+    {"C", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"M", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"GAIN", 1, 100, 4, 4, ParameterKind::kKindKnob},
+    {"THRESH", 0, 256, 22, 22, ParameterKind::kKindKnob},
+    {"P.SCAN", 0, 512, 120, 120, ParameterKind::kKindKnob},
+    {"SLOPE", 0, 100, 23, 23, ParameterKind::kKindKnob},
+    {"HEADROOM", 0, 512, 277, 277, ParameterKind::kKindKnob},
+    {"IN GAIN", 0, 100, 3, 3, ParameterKind::kKindKnob},
+    {"MON M", 0, 1, 1, 1, ParameterKind::kKindToggle},
+    {"MON S", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"MON T", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"FILTER HZ", 20, 20000, 6492, 6492, ParameterKind::kKindDigits},
+    {"RES", 1, 924, 680, 680, ParameterKind::kKindKnob},
+    {"TYPE", 0, 4, 2, 2, ParameterKind::kKindDigits},
+    {"block count", 0, 1, 0, 0, ParameterKind::kKindNone},
+    {"zoom", 5, 100, 10, 10, ParameterKind::kKindNone},
+    {"filter marker", 0, 191, 61, 61, ParameterKind::kKindNone},
+    {"mask marker", 0, 191, 40, 40, ParameterKind::kKindNone},
+    {"mask time", 0, 1000, 400, 400, ParameterKind::kKindNone},
+    {"curve", 0, 192, 96, 96, ParameterKind::kKindNone},
 };
 
-struct ParameterTable {
-  float value[kParameterSlots]{};
-  float minimum[kParameterSlots]{};
-  float maximum[kParameterSlots]{};
-  std::int32_t kind[kParameterSlots]{};
+constexpr bool isParameterIndex(int index) {
+  return index >= 0 && index < kParameterCount;
+}
 
+// The current values in plain units, with the ranges and kinds they were loaded with. The host,
+// the editor and the audio thread all read and write the values at any time, each a shared word:
+// a block or a picture may mix values from before and after a change, and the next one puts it
+// right. The ranges and kinds are written only before the effect is handed out.
+class ParameterTable {
+public:
   // Ranges, kinds and defaults as every effect starts with them.
   void loadDefaults();
   // The start values, written over the defaults once construction is complete.
   void loadStartValues();
-};
 
-constexpr bool isParameterIndex(int index) { return index >= 0 && index < kParameterCount; }
+  float value(int index) const { return values[index].get(); }
+  void setValue(int index, float value) { values[index].set(value); }
+  float minimum(int index) const { return minimums[index]; }
+  float maximum(int index) const { return maximums[index]; }
+  ParameterKind kind(int index) const { return kinds[index]; }
+
+private:
+  SharedWord<float> values[kParameterSlots];
+  float minimums[kParameterSlots]{};
+  float maximums[kParameterSlots]{};
+  ParameterKind kinds[kParameterSlots]{};
+};

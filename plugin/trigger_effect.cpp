@@ -10,13 +10,14 @@
 
 TriggerEffect::TriggerEffect(audioMasterCallback host)
     : AudioEffectX(host, kProgramCount, kParameterCount),
-      triggerEditor(new (std::nothrow) TriggerEditor(this)) {
-  if (triggerEditor == nullptr) {
+      ownEditor(new (std::nothrow) TriggerEditor(*this, *this, moduleInstance)) {
+  setEditor(ownEditor);
+  if (ownEditor == nullptr) {
     outOfMemory = true;
   }
-  parameters.loadDefaults();
+  parameterTable.loadDefaults();
   loadDefaultPrograms();
-  curProgram = 0;
+  setCurrentProgram(0);
   setProgram(0);
 
   setUniqueID(kTriggerUniqueId);
@@ -28,8 +29,9 @@ TriggerEffect::TriggerEffect(audioMasterCallback host)
   cEffect.ioRatio = 2.0f;
 
   suspend();
-  if (triggerEditor != nullptr) {
-    triggerEditor->resetDefaults();
+  parameterTable.loadStartValues();
+  if (ownEditor != nullptr) {
+    ownEditor->resetDefaults();
   }
 }
 
@@ -38,12 +40,12 @@ TriggerEffect::~TriggerEffect() = default;
 // Every program gets its initial name and the defaults, in normalised form.
 void TriggerEffect::loadDefaultPrograms() {
   for (int p = 0; p < kProgramCount; ++p) {
-    curProgram = p;
+    setCurrentProgram(p);
     char name[kProgramNameLength + 1] = {};
     std::memcpy(name, programNameBlock + p * kProgramNameLength, kProgramNameLength);
     setProgramName(name);
     for (int i = 0; i < kParameterCount; ++i) {
-      setParameter(i, parameters.value[i] / parameters.maximum[i]);
+      setParameter(i, parameterTable.value(i) / parameterTable.maximum(i));
     }
   }
 }
@@ -52,42 +54,41 @@ void TriggerEffect::setParameter(VstInt32 index, float normalised) {
   if (!isParameterIndex(index)) {
     return;
   }
-  parameters.value[index] = parameters.maximum[index] * normalised;
-  programs[curProgram].values[index] = normalised;
-  if (triggerEditor != nullptr) {
-    triggerEditor->capture.scopeRedraw = kRedrawRequested;
-  }
+  parameterTable.setValue(index, parameterTable.maximum(index) * normalised);
+  programs[getProgram()].setValue(index, normalised);
+  triggerEngine.display.capture.requestRedraw();
 }
 
 float TriggerEffect::getParameter(VstInt32 index) {
   if (!isParameterIndex(index)) {
     return 0.0f;
   }
-  return parameters.value[index] / parameters.maximum[index];
+  return parameterTable.value(index) / parameterTable.maximum(index);
 }
 
 void TriggerEffect::setProgram(VstInt32 program) {
   if (program < 0 || program >= kProgramCount) {
     return;
   }
-  curProgram = program;
+  setCurrentProgram(program);
   const TriggerProgram& loaded = programs[program];
   for (int i = 0; i < kParameterCount; ++i) {
-    setParameter(i, loaded.values[i]);
-    editParameter(i, 0.0f, kEditQuiet);
+    setParameter(i, loaded.value(i));
+    editParameter(i, 0.0f, EditMode::kEditQuiet);
   }
 }
 
 void TriggerEffect::setProgramName(char* name) {
-  programs[curProgram].rename(name);
+  programs[getProgram()].rename(name);
 }
 
 // A host that asks with the current name already in its buffer gets the program's number added.
 void TriggerEffect::getProgramName(char* name) {
-  const char* stored = programs[curProgram].name;
+  const VstInt32 current = getProgram();
+  const char* stored = programs[current].name();
   char text[kProgramNameSize];
   if (std::strncmp(stored, name, kProgramNameSize) == 0) {
-    std::snprintf(text, sizeof text, "%s %d", stored, static_cast<int>(curProgram) + 1);
+    std::snprintf(text, sizeof text, "%s %d", stored, static_cast<int>(current) + 1);
   } else {
     std::snprintf(text, sizeof text, "%s", stored);
   }
@@ -95,45 +96,41 @@ void TriggerEffect::getProgramName(char* name) {
 }
 
 void TriggerEffect::suspend() {
-  running = 0;
+  running.set(false);
 }
 
 void TriggerEffect::resume() {
-  resumeSampleRate = engine.setSampleRate(getSampleRate());
+  triggerEngine.setSampleRate(getSampleRate());
   for (int i = 0; i < kParameterCount; ++i) {
-    editParameter(i, 0.0f, kEditRefresh);
+    editParameter(i, 0.0f, EditMode::kEditRefresh);
   }
   wantEvents(1);
-  running = 1;
-  engine.resumeResets();
+  running.set(true);
+  triggerEngine.resumeResets();
 }
 
 void TriggerEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  engine.accumulate = 1;
-  runBlock(inputs, outputs, sampleFrames);
+  runBlock(inputs, outputs, sampleFrames, true);
 }
 
 void TriggerEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  engine.accumulate = 0;
-  runBlock(inputs, outputs, sampleFrames);
+  runBlock(inputs, outputs, sampleFrames, false);
 }
 
 // A host that hands over no buffers gets the same as from a switched-off effect.
-void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  engine.sampleIndex = 0;
-  if (running != 1 || triggerEditor == nullptr) {
-    return;
-  }
-  if (sampleFrames > 0 &&
-      (inputs == nullptr || outputs == nullptr || inputs[0] == nullptr || outputs[0] == nullptr)) {
+void TriggerEffect::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
+  const bool noBuffers = sampleFrames > 0 && (inputs == nullptr || outputs == nullptr ||
+                                              inputs[0] == nullptr || outputs[0] == nullptr);
+  if (!running.get() || noBuffers) {
+    triggerEngine.passFrames(sampleFrames);
     return;
   }
   const BlockBuffers buffers{sampleFrames > 0 ? inputs[0] : nullptr, sampleFrames > 0 ? outputs[0] : nullptr,
-                             sampleFrames, engine.accumulate == 1};
-  parameters.value[kBlockCount] = engine.runBlock(buffers, parameters, triggerEditor->capture, *this);
+                             sampleFrames, accumulate};
+  parameterTable.setValue(kBlockCount, triggerEngine.runBlock(buffers, parameterTable, *this));
 }
 
-// Note-on and note-off each go to the host on their own, in the same event block.
+// Note-ons and note-offs each go to the host on their own, in the block that holds their sample.
 void TriggerEffect::sendMidiMessage(const MidiMessage& message) {
   sendVstEventsToHost(midiEventBlock.holding(message));
 }

@@ -1,20 +1,24 @@
 // The one effect object: what the host creates through the entry point and drives through the
-// AEffect record. It holds the parameters, the programs, the engine and its editor.
+// AEffect record. It holds the parameters, the programs, the engine and its editor, and is the one
+// place that knows both the engine and the editor: it hands the engine's notes to the host and
+// gives the editor the parameters, the edit operation and the engine's display state.
 #pragma once
 
+#include "editor/edited_effect.h"
 #include "engine/note_output.h"
 #include "engine/trigger_engine.h"
-#include "platform/vst2/audio_effect.h"
 #include "parameters/edit_mode.h"
-#include "plugin/midi_event_block.h"
 #include "parameters/parameter_table.h"
+#include "parameters/shared_word.h"
+#include "platform/vst2/audio_effect.h"
+#include "plugin/midi_event_block.h"
 #include "plugin/trigger_program.h"
 
 class TriggerEditor;
 
 constexpr VstInt32 kTriggerUniqueId = fourCharCode('V', 'x', 'T', 'e');
 
-class TriggerEffect : public AudioEffectX, private NoteOutput {
+class TriggerEffect : public AudioEffectX, public EditedEffect, private NoteOutput {
 public:
   explicit TriggerEffect(audioMasterCallback host);
   ~TriggerEffect() override;
@@ -31,29 +35,37 @@ public:
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
   VstInt32 canDo(char* text) override;
 
-  // The one operation through which the system itself changes a parameter.
+  // The one operation through which the system itself changes a parameter (edit_parameter.cpp).
+  bool editParameter(int index, float amount, EditMode mode, EditRepeat& repeat) override;
+  // The same for the modes that do not step: the effect's own refreshes.
   void editParameter(int index, float amount, EditMode mode);
 
-  TriggerEditor* triggerEditor; // null only when it could not be made
-  TriggerProgram programs[kProgramCount];
-  float resumeSampleRate = 44100.0f; // the rate the engine runs at since the last resume
-  TriggerEngine engine;
-  ParameterTable parameters;
-  std::int32_t running = 0;
-  std::int32_t editRepeatCount = 0;
-  std::int32_t editStep = 0;
-  std::int32_t knobQuadrant = 4; // the knob drag's last quadrant; 4 = none
-  MidiEventBlock midiEventBlock;
+  const ParameterTable& parameters() const override { return parameterTable; }
+  ParameterTable& parameters() { return parameterTable; }
+  DisplayState& display() override { return triggerEngine.display; }
+  const VelocityCurveTable& velocityCurves() const override { return triggerEngine.velocityCurves; }
+  TriggerEngine& engine() { return triggerEngine; }
+  const TriggerProgram& program(int index) const { return programs[index]; }
+  TriggerProgram& program(int index) { return programs[index]; }
+  // Null only when it could not be made, in which case the entry point hands out no effect.
+  TriggerEditor* triggerEditor() const { return ownEditor; }
+  bool isRunning() const { return running.get(); }
 
 private:
   void loadDefaultPrograms();
-  void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
   void sendMidiMessage(const MidiMessage& message) override;
 
   // The steps of editParameter.
   void toggle(int index);
   void stepValue(int index, float amount, float step);
-  void countRepeat();
   void deriveMaskMarker(EditMode mode);
   void designFilter(int editedIndex, EditMode mode);
+
+  TriggerEditor* ownEditor; // deleted by the base with the effect
+  TriggerProgram programs[kProgramCount];
+  TriggerEngine triggerEngine;
+  ParameterTable parameterTable;
+  SharedWord<bool> running{false}; // block calls do nothing while false
+  MidiEventBlock midiEventBlock;
 };

@@ -3,8 +3,8 @@
 void TriggerProgram::rename(const char* text) {
   int length = 0;
   while (length < kProgramNameSize - 1 && text[length] != 0) {
-    name[length] = text[length];
+    programName[length] = text[length];
     ++length;
   }
-  name[length] = 0;
+  programName[length] = 0;
 }

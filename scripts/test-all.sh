@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds all four presets and runs every test: the Linux build, the same with address and
-# undefined-behaviour sanitizers, and both Windows DLLs with their test programs under wine; and
-# runs the host-call fuzzer (the fuzz preset) for a minute.
+# Builds every preset and runs every test: the Linux build, the same with address and
+# undefined-behaviour sanitizers, the effect driven from three threads at once under the thread
+# sanitizer, and both Windows DLLs with their test programs under wine; and runs the host-call
+# fuzzer (the fuzz preset) for a minute.
 # Logs go to build/logs; the end of the output is a summary. Exits non-zero on any failure.
 set -euo pipefail
 script=$(readlink -f "$0")
@@ -10,7 +11,7 @@ cd "$(dirname "$script")/.."
 logs=build/logs
 summary=$logs/summary
 wine_display=(-a -s "-screen 0 1024x768x24")
-native_presets=(native native-asan)
+native_presets=(native native-asan native-tsan)
 windows_presets=(win32 win64)
 jobs=$(nproc)
 
@@ -121,7 +122,7 @@ grep '|FAILED|' "$summary" | grep -v '^test ' | while IFS='|' read -r name _ _; 
   tail -n 60 "$logs/${name// /-}.log"
 done || true
 
-expected_steps=$((1 + 2 * 5 + 2 + 1 + 2 * 2))
+expected_steps=$((1 + 2 * 6 + 3 + 1 + 2 * 2))
 if [ "$(wc -l <"$summary")" -ne $expected_steps ]; then
   echo "FAILED: only $(wc -l <"$summary") of $expected_steps steps ran"
   print_summary || true

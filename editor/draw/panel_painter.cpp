@@ -2,31 +2,9 @@
 
 #include "editor/trigger_editor.h"
 #include "parameters/parameter_table.h"
-#include "plugin/trigger_effect.h"
 
 #include <cmath>
 #include <cstdio>
-
-const PanelControl kPanelControls[kPanelControlCount] = {
-    {kNote, {kNoteField.digits.x, kNoteField.digits.y}, ControlLook::kDigits, 3},
-    {kChannel, {kChannelField.digits.x, kChannelField.digits.y}, ControlLook::kDigits, 3},
-    {kLength, {kLengthField.digits.x, kLengthField.digits.y}, ControlLook::kDigits, 3},
-    {kFilterFreq, {kFilterFreqField.digits.x, kFilterFreqField.digits.y}, ControlLook::kDigits, 5},
-    {kVelocityGain, kKnobRowPositions[0], ControlLook::kKnob, 0},
-    {kThreshold, kKnobRowPositions[1], ControlLook::kKnob, 0},
-    {kPeakScan, kKnobRowPositions[2], ControlLook::kKnob, 0},
-    {kSlope, kKnobRowPositions[3], ControlLook::kKnob, 0},
-    {kHeadroom, kKnobRowPositions[4], ControlLook::kKnob, 0},
-    {kInputGain, kInputGainKnob, ControlLook::kKnob, 0},
-    {kResonance, kResonanceKnob, ControlLook::kKnob, 0},
-    {kMonitorMute, kMonitorToggleCells[0], ControlLook::kLargeToggle, 0},
-    {kMonitorSource, kMonitorToggleCells[1], ControlLook::kLargeToggle, 0},
-    {kMonitorTrigger, kMonitorToggleCells[2], ControlLook::kLargeToggle, 0},
-    {kScopeTrace, kScopeToggleCells[0], ControlLook::kSmallToggle, 0},
-    {kScopeCurve, kScopeToggleCells[1], ControlLook::kSmallToggle, 0},
-    {kMute, kScopeToggleCells[2], ControlLook::kSmallToggle, 0},
-    {kFilterType, {kFilterTypeBox.x, kFilterTypeBox.y}, ControlLook::kTypeIcon, 0},
-};
 
 namespace {
 
@@ -34,7 +12,6 @@ constexpr int kDigitFieldLowest = -9999;
 constexpr int kDigitFieldHighest = 99999;
 // The text is centred on this column of the sprite sheet, inside kDigitScratch.
 constexpr int kDigitCentreX = 216;
-constexpr int kDigitAdvance = 7;
 constexpr int kDigitHalfAdvance = 4;
 
 void copySprite(HDC target, int x, int y, HDC sprites, const ArtworkRegion& region) {
@@ -79,25 +56,24 @@ int digitFieldText(float value, char* text) {
   return std::snprintf(text, kDigitTextSize, "%d", shown);
 }
 
-void TriggerEditor::paintEditor(int full) {
-  if (windowOpen != 1) {
+void TriggerEditor::paintEditor(bool full) {
+  if (!windowOpen) {
     return;
   }
   HDC target = GetDC(childWindow);
-  if (full == 1) {
+  if (full) {
     BitBlt(target, 0, 0, kBackgroundWidth, kBackgroundHeight, backgroundDC, 0, 0, SRCCOPY);
   }
-  const float* values = owner->parameters.value;
   for (const PanelControl& control : kPanelControls) {
     const int x = control.position.x;
     const int y = control.position.y;
-    const float value = values[control.parameter];
+    const float value = edited.parameters().value(control.parameter);
     switch (control.look) {
     case ControlLook::kDigits:
-      drawControl(target, x, y, control.parameter, kKindDigits, control.cells);
+      drawControl(target, x, y, control.parameter, ParameterKind::kKindDigits, control.cells);
       break;
     case ControlLook::kKnob:
-      drawControl(target, x, y, control.parameter, kKindKnob, 0);
+      drawControl(target, x, y, control.parameter, ParameterKind::kKindKnob, 0);
       break;
     case ControlLook::kLargeToggle:
       copySprite(target, x, y, spriteDC, largeToggleState(toggleStateFor(value)));
@@ -114,10 +90,10 @@ void TriggerEditor::paintEditor(int full) {
   ReleaseDC(childWindow, target);
 }
 
-void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, int kind, int cells) {
-  if (kind == kKindDigits) {
+void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, ParameterKind kind, int cells) {
+  if (kind == ParameterKind::kKindDigits) {
     drawDigitField(target, x, y, parameter, cells);
-  } else if (kind == kKindKnob) {
+  } else if (kind == ParameterKind::kKindKnob) {
     drawKnob(target, x, y, parameter);
   }
 }
@@ -125,7 +101,7 @@ void TriggerEditor::drawControl(HDC target, int x, int y, int parameter, int kin
 // The text is composed centred in kDigitScratch and the field's width cut out of its middle, so a
 // shorter text stands centred in its field.
 void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int cells) {
-  const int length = digitFieldText(owner->parameters.value[parameter], digitText);
+  const int length = digitFieldText(edited.parameters().value(parameter), digitText);
   copySprite(spriteDC, kDigitScratch.x, kDigitScratch.y, spriteDC, kDigitBlank);
   const int left = kDigitCentreX - kDigitHalfAdvance * length;
   for (int i = 0; i < length; ++i) {
@@ -139,28 +115,29 @@ void TriggerEditor::drawDigitField(HDC target, int x, int y, int parameter, int 
 }
 
 void TriggerEditor::drawKnob(HDC target, int x, int y, int parameter) {
-  const ParameterTable& table = owner->parameters;
+  const ParameterTable& table = edited.parameters();
   const ArtworkPoint frame =
-      knobFramePosition(knobFrameFor(table.value[parameter], table.maximum[parameter]));
+      knobFramePosition(knobFrameFor(table.value(parameter), table.maximum(parameter)));
   BitBlt(target, x, y, kKnobFrameSize, kKnobFrameSize, spriteDC, frame.x, frame.y, SRCCOPY);
 }
 
 void TriggerEditor::paintScopeArea(HDC target) {
-  if (capture.scopeRedraw == kRedrawRequested) {
-    if (capture.scopeMode != kScopeModeTitle) {
+  ScopeCapture& capture = edited.display().capture;
+  if (capture.scopeRedraw.get() == ScopeRedraw::kRedrawRequested) {
+    if (capture.scopeMode.get() != ScopeMode::kScopeModeTitle) {
       copySprite(spriteDC, kScopeSurface.x, kScopeSurface.y, spriteDC, kScopeGrid);
-      if (capture.scopeMode == kScopeModeScope) {
+      if (capture.scopeMode.get() == ScopeMode::kScopeModeScope) {
         drawScope();
       }
     }
-    capture.scopeRedraw = kRedrawRebuilt;
+    capture.scopeRedraw.set(ScopeRedraw::kRedrawRebuilt);
   }
-  if (capture.scopeRedraw == kRedrawRebuilt) {
+  if (capture.scopeRedraw.get() == ScopeRedraw::kRedrawRebuilt) {
     BitBlt(target, kScopeWindow.x, kScopeWindow.y, kScopeSurface.width, kScopeSurface.height, spriteDC,
            kScopeSurface.x, kScopeSurface.y, SRCCOPY);
   }
-  capture.scopeRedraw = kRedrawNone;
-  if (capture.scopeMode == kScopeModeTitle) {
-    capture.scopeRedraw = kRedrawRequested; // the title picture is copied again at every paint
+  capture.scopeRedraw.set(ScopeRedraw::kRedrawNone);
+  if (capture.scopeMode.get() == ScopeMode::kScopeModeTitle) {
+    capture.requestRedraw(); // the title picture is copied again at every paint
   }
 }

@@ -1,26 +1,9 @@
-// The panel's controls in the order they are painted, and the conversions from a parameter's value to
-// the picture that shows it. paintEditor and drawControl themselves are members of TriggerEditor.
+// The conversions from a parameter's value to the picture that shows it, for the panel's controls
+// (editor/panel_controls.h). paintEditor and drawControl themselves are members of TriggerEditor.
 #pragma once
 
 #include "editor/draw/artwork_regions.h"
-
-enum class ControlLook {
-  kDigits,
-  kKnob,
-  kLargeToggle,
-  kSmallToggle,
-  kTypeIcon,
-};
-
-struct PanelControl {
-  int parameter;
-  ArtworkPoint position;
-  ControlLook look;
-  int cells; // digit fields only
-};
-
-inline constexpr int kPanelControlCount = 18;
-extern const PanelControl kPanelControls[kPanelControlCount];
+#include "editor/panel_controls.h"
 
 // Whole part of a value, limited to low..high; a value that is not a number counts as 0.
 int truncatedWithin(double value, int low, int high);

@@ -2,7 +2,6 @@
 
 #include "editor/draw/panel_painter.h"
 #include "editor/trigger_editor.h"
-#include "plugin/trigger_effect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,17 +54,18 @@ int readoutLeft(int length) {
 }
 
 void TriggerEditor::drawScope() {
-  const float* values = owner->parameters.value;
-  if (values[kScopeCurve] == 1.0f) {
+  const ParameterTable& table = edited.parameters();
+  const bool traceView = table.value(kScopeTrace) == 1.0f;
+  if (table.value(kScopeCurve) == 1.0f) {
     drawCurveView();
   }
-  if (values[kScopeTrace] == 1.0f) {
+  if (traceView) {
     drawTraceView();
   }
-  if (readoutState != kReadoutHidden) {
+  if (readoutVisible) {
     drawReadoutGlyphs();
   }
-  if (values[kScopeTrace] == 1.0f) {
+  if (traceView) {
     drawTraceOverlays();
   }
   drawVelocityBar();
@@ -79,7 +79,7 @@ void TriggerEditor::drawCurveView() {
   copyOntoSurface(spriteDC, kCurveOriginAt.x, kCurveOriginAt.y, kCurveOriginLabel.x, kCurveOriginLabel.y,
                   kCurveOriginLabel.width, kCurveOriginLabel.height);
   const std::int32_t* curve =
-      owner->engine.velocityCurves[truncatedWithin(owner->parameters.value[kCurve], 0, kCurveCount - 1)];
+      edited.velocityCurves()[truncatedWithin(edited.parameters().value(kCurve), 0, kCurveCount - 1)];
   for (int v = 0; v < kCurveLength; ++v) {
     const int curveRow = kScopeBottomRow - curveValue(curve, v) / 2;
     const int lineRow = kScopeBottomRow - v / 2;
@@ -94,19 +94,20 @@ void TriggerEditor::drawCurveView() {
                       kCurveBelowColumn.bottom() - height, 1, height);
     }
   }
-  const int raw = std::clamp(owner->engine.lastRawVelocity, 0, kHighestVelocity);
+  const int raw = std::clamp(edited.display().lastRawVelocity.get(), 0, kHighestVelocity);
   copyOntoSurface(spriteDC, raw + kVelocityAxisX - 1, kScopeBottomRow - curveValue(curve, raw) / 2,
                   kMarkerDash.x, kMarkerDash.y, kMarkerDash.width, kMarkerDash.height);
 }
 
 // Bars of the level, olive while inside the peak-scan window, and the envelope as single pixels.
 void TriggerEditor::drawTraceView() {
-  const float* values = owner->parameters.value;
-  const int scanLimit =
-      truncatedWithin(static_cast<double>(values[kPeakScan]) / values[kScopeZoom], 0, kScopeColumns);
+  const ParameterTable& table = edited.parameters();
+  const ScopeCapture& capture = edited.display().capture;
+  const int scanLimit = truncatedWithin(static_cast<double>(table.value(kPeakScan)) / table.value(kScopeZoom),
+                                        0, kScopeColumns);
   for (int x = 0; x < kScopeColumns; ++x) {
     const int level =
-        truncatedWithin(static_cast<double>(capture.levelTrace[x]) * kLevelScale, 0, kLevelScale);
+        truncatedWithin(static_cast<double>(capture.levelTrace[x].get()) * kLevelScale, 0, kLevelScale);
     if (level > 0) {
       const int sourceX = x < scanLimit ? kTraceScanColumn.x : kTraceColumn.x;
       copyOntoSurface(spriteDC, x, kScopeBottomRow - level, sourceX, kBarSourceTop, 1, level);
@@ -114,7 +115,7 @@ void TriggerEditor::drawTraceView() {
   }
   for (int x = 0; x < kScopeColumns; ++x) {
     const int envelope =
-        truncatedWithin(static_cast<double>(capture.envelopeTrace[x]) * kLevelScale, 0, kLevelScale);
+        truncatedWithin(static_cast<double>(capture.envelopeTrace[x].get()) * kLevelScale, 0, kLevelScale);
     SetPixel(spriteDC, kScopeSurface.x + x, kScopeSurface.y + kScopeBottomRow - envelope, kEnvelopeColour);
   }
 }
@@ -135,7 +136,7 @@ void TriggerEditor::drawReadoutGlyphs() {
 
 // The margin bar grows from 1 pixel at rest to its full length, green to red, as the margin falls.
 void TriggerEditor::drawTraceOverlays() {
-  double c = owner->engine.triggerMargin * kMarginScale;
+  double c = edited.display().triggerMargin.get() * kMarginScale;
   if (c > kMarginBarLongest) {
     c = kMarginBarLongest;
   }
@@ -145,20 +146,20 @@ void TriggerEditor::drawTraceOverlays() {
   const int width = static_cast<int>(kMarginBarLongest - c) + 1;
   copyOntoSurface(spriteDC, kMarginBarAt.x, kMarginBarAt.y, kMarginBarStrip.x, kMarginBarStrip.y, width,
                   kMarginBarStrip.height);
-  fillColumn(spriteDC, owner->parameters.value[kFilterMarker], BLACKNESS);
-  fillColumn(spriteDC, owner->parameters.value[kMaskMarker], WHITENESS);
+  fillColumn(spriteDC, edited.parameters().value(kFilterMarker), BLACKNESS);
+  fillColumn(spriteDC, edited.parameters().value(kMaskMarker), WHITENESS);
 }
 
 void TriggerEditor::drawVelocityBar() {
-  const int velocity = std::clamp(owner->engine.lastVelocity, 0, kHighestVelocity);
+  const int velocity = std::clamp(edited.display().lastVelocity.get(), 0, kHighestVelocity);
   copyOntoSurface(spriteDC, kVelocityBarAt.x, kVelocityBarAt.y, kVelocityBarStrip.x, kVelocityBarStrip.y,
                   velocity + 1, kVelocityBarStrip.height);
 }
 
 // A lamp is a white block 1 + 64 times its indicator wide; never less than the 1-pixel line.
 void TriggerEditor::drawLamps() {
-  for (int k = 0; k < 4; ++k) {
-    const double grown = static_cast<double>(owner->engine.hitIndicators[k]) * kLampScale;
+  for (int k = 0; k < kHitIndicators; ++k) {
+    const double grown = static_cast<double>(edited.display().hitIndicators[k].get()) * kLampScale;
     const int width = 1 + truncatedWithin(grown, 0, kLampWidest - 1);
     BitBlt(spriteDC, kScopeSurface.x + kLampX, kScopeSurface.y + kLampRows[k], width, kLampHeight, nullptr, 0,
            0, WHITENESS);

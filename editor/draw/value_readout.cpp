@@ -2,7 +2,6 @@
 
 #include "editor/draw/artwork_regions.h"
 #include "editor/trigger_editor.h"
-#include "plugin/trigger_effect.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,11 +66,11 @@ ReadoutFormat readoutFormat(int parameter) {
   switch (parameter) {
   case kPeakScan:
   case kMaskTime:
-    return kReadoutTime;
+    return ReadoutFormat::kReadoutTime;
   case kBlockCount:
-    return kReadoutBlock;
+    return ReadoutFormat::kReadoutBlock;
   default:
-    return kReadoutInteger;
+    return ReadoutFormat::kReadoutInteger;
   }
 }
 
@@ -107,17 +106,21 @@ void formatReadoutNumber(float x, char* text) {
 void TriggerEditor::showReadout(int parameter, float value) {
   std::snprintf(readoutText, sizeof readoutText, "%d", static_cast<int>(readoutValue(value)));
   const ReadoutFormat format = readoutFormat(parameter);
-  if (format == kReadoutTime) {
+  if (format == ReadoutFormat::kReadoutTime) {
     // Before the first resume neither is known yet; the clock's own rate stands in.
-    const double ratio = owner->engine.rateRatio > 0.0f ? owner->engine.rateRatio : 1.0;
-    const double rate = owner->resumeSampleRate > 0.0f ? owner->resumeSampleRate : kClockRate;
+    const DisplayState& display = edited.display();
+    const float rateRatio = display.rateRatio.get();
+    const float sampleRate = display.sampleRate.get();
+    const double ratio = rateRatio > 0.0f ? rateRatio : 1.0;
+    const double rate = sampleRate > 0.0f ? sampleRate : kClockRate;
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
     formatReadoutNumber(milliseconds, readoutText);
-  } else if (format == kReadoutBlock) {
-    formatReadoutNumber(static_cast<float>(readoutValue(owner->parameters.value[kBlockCount])), readoutText);
+  } else if (format == ReadoutFormat::kReadoutBlock) {
+    formatReadoutNumber(static_cast<float>(readoutValue(edited.parameters().value(kBlockCount))),
+                        readoutText);
   }
-  if (format != kReadoutInteger) {
+  if (format != ReadoutFormat::kReadoutInteger) {
     addUnit(readoutText);
   }
-  readoutState = kReadoutShown;
+  readoutVisible = true;
 }

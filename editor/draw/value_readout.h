@@ -2,7 +2,7 @@
 // milliseconds for the two time parameters. showReadout itself is a member of TriggerEditor.
 #pragma once
 
-enum ReadoutFormat {
+enum class ReadoutFormat {
   kReadoutInteger,
   kReadoutTime,  // clock units shown in milliseconds
   kReadoutBlock, // the processed block's sample count, with two decimals and the unit

@@ -6,7 +6,9 @@
 
 namespace {
 
-AudioEffect* effectOf(AEffect* record) { return static_cast<AudioEffect*>(record->object); }
+AudioEffect* effectOf(AEffect* record) {
+  return static_cast<AudioEffect*>(record->object);
+}
 
 VstIntPtr VSTCALLBACK dispatchRequest(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                       void* ptr, float opt) {
@@ -32,7 +34,9 @@ void VSTCALLBACK setParameter(AEffect* record, VstInt32 index, float value) {
   effectOf(record)->setParameter(index, value);
 }
 
-float VSTCALLBACK getParameter(AEffect* record, VstInt32 index) { return effectOf(record)->getParameter(index); }
+float VSTCALLBACK getParameter(AEffect* record, VstInt32 index) {
+  return effectOf(record)->getParameter(index);
+}
 
 // An empty text for the host's parameter name, label and display buffers.
 VstIntPtr answerEmptyText(void* ptr) {
@@ -42,7 +46,7 @@ VstIntPtr answerEmptyText(void* ptr) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 parameterCount)
     : audioMaster(host), numPrograms(programCount), numParams(parameterCount) {
@@ -62,7 +66,9 @@ AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt
   cEffect.processReplacing = ::processReplacing;
 }
 
-AudioEffect::~AudioEffect() { delete editor; }
+AudioEffect::~AudioEffect() {
+  delete editor;
+}
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
   editor = newEditor;
@@ -80,7 +86,8 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
   return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
-VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr value, void* ptr, float opt) {
+VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr value, void* ptr,
+                                  float opt) {
   switch (opcode) {
   case effSetProgram:
     if (value >= 0 && value < numPrograms) {
@@ -88,7 +95,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr
     }
     return 0;
   case effGetProgram:
-    return curProgram;
+    return getProgram();
   case effSetProgramName:
     if (ptr != nullptr) {
       setProgramName(static_cast<char*>(ptr));

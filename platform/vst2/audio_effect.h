@@ -5,6 +5,8 @@
 
 #include "platform/vst2/aeffect.h"
 
+#include <atomic>
+
 class AudioEffect;
 
 class AEffEditor {
@@ -44,7 +46,8 @@ public:
   AEffEditor* getEditor() const { return editor; }
   float getSampleRate() const { return sampleRate; }
   VstInt32 getBlockSize() const { return blockSize; }
-  VstInt32 getProgram() const { return curProgram; }
+  // The host's thread changes the program while the editor's reads it, so it is an atomic word.
+  VstInt32 getProgram() const { return curProgram.load(std::memory_order_relaxed); }
   // Makes the editor the effect's own; the effect deletes it when it goes.
   void setEditor(AEffEditor* newEditor);
 
@@ -52,7 +55,7 @@ public:
   virtual float getParameter(VstInt32 /*index*/) { return 0.0f; }
   virtual void process(float** /*inputs*/, float** /*outputs*/, VstInt32 /*sampleFrames*/) {}
   virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, VstInt32 /*sampleFrames*/) {}
-  virtual void setProgram(VstInt32 program) { curProgram = program; }
+  virtual void setProgram(VstInt32 program) { setCurrentProgram(program); }
   virtual void setProgramName(char* /*name*/) {}
   virtual void getProgramName(char* name) { name[0] = 0; }
   virtual void suspend() {}
@@ -69,6 +72,7 @@ protected:
   void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
   void canMono() { cEffect.flags |= effFlagsCanMono; }
   void canProcessReplacing() { cEffect.flags |= effFlagsCanReplacing; }
+  void setCurrentProgram(VstInt32 program) { curProgram.store(program, std::memory_order_relaxed); }
   VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
 
@@ -78,8 +82,10 @@ protected:
   VstInt32 blockSize = 1024;
   VstInt32 numPrograms;
   VstInt32 numParams;
-  VstInt32 curProgram = 0;
   AEffect cEffect{};
+
+private:
+  std::atomic<VstInt32> curProgram{0};
 };
 
 class AudioEffectX : public AudioEffect {

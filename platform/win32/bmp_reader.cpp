@@ -26,7 +26,7 @@ std::int32_t readSigned32(std::span<const std::uint8_t> bytes, std::size_t offse
 
 } // namespace
 
-std::optional<PixelSurface> readBmpFile(std::span<const std::uint8_t> file) {
+std::optional<BmpLayout> readBmpLayout(std::span<const std::uint8_t> file) {
   if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
     return std::nullopt;
   }
@@ -37,23 +37,31 @@ std::optional<PixelSurface> readBmpFile(std::span<const std::uint8_t> file) {
   const std::uint32_t planes = readLittleEndian(file, 26, 2);
   const std::uint32_t bitsPerPixel = readLittleEndian(file, 28, 2);
   const std::uint32_t compression = readLittleEndian(file, 30, 4);
-  // A negative height means the rows are stored from the top; the usual positive one, from the bottom.
   const std::int64_t height = std::llabs(signedHeight);
   if (infoSize < kInfoHeaderSize || planes != 1 || bitsPerPixel != kTrueColourBits ||
       compression != kUncompressed || width <= 0 || height == 0 || width > kLargestSide ||
       height > kLargestSide) {
     return std::nullopt;
   }
-  // Each stored row is padded to a whole number of 32-bit words.
   const std::int64_t rowBytes = (width * PixelSurface::kBytesPerPixel + 3) / 4 * 4;
   if (pixelOffset < kFileHeaderSize + infoSize ||
       static_cast<std::int64_t>(pixelOffset) + rowBytes * height > static_cast<std::int64_t>(file.size())) {
     return std::nullopt;
   }
-  PixelSurface picture(static_cast<int>(width), static_cast<int>(height));
+  return BmpLayout{static_cast<int>(width), static_cast<int>(height), signedHeight > 0, pixelOffset,
+                   static_cast<std::size_t>(rowBytes)};
+}
+
+std::optional<PixelSurface> readBmpFile(std::span<const std::uint8_t> file) {
+  const std::optional<BmpLayout> layout = readBmpLayout(file);
+  if (!layout) {
+    return std::nullopt;
+  }
+  PixelSurface picture(layout->width, layout->height);
   for (int y = 0; y < picture.height; ++y) {
-    const std::int64_t storedRow = signedHeight > 0 ? height - 1 - y : y;
-    const std::uint8_t* stored = file.data() + pixelOffset + storedRow * rowBytes;
+    const int storedRow = layout->bottomUp ? picture.height - 1 - y : y;
+    const std::uint8_t* stored =
+        file.data() + layout->pixelOffset + static_cast<std::size_t>(storedRow) * layout->rowBytes;
     std::uint8_t* pixel = picture.at(0, y);
     for (int x = 0; x < picture.width; ++x, stored += 3, pixel += 3) {
       // Stored blue, green, red.

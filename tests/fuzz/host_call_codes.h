@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-enum HostCall : std::uint8_t {
+enum class HostCall : std::uint8_t {
   kCallDispatch,        // opcode, index, value, pointer, opt
   kCallSetParameter,    // index, float
   kCallGetParameter,    // index
@@ -23,8 +23,8 @@ enum HostCall : std::uint8_t {
   kCallWindowMessage,   // message, wParam, position, to the editor's window
   kCallFireTimers,      // count
   kCallDestroyParent,   // the host's window goes, with the editor's child in it
-  kHostCallCount,
 };
+constexpr int kHostCallCount = int(HostCall::kCallDestroyParent) + 1;
 
 // A float argument: selectors below kNormalisedCodes give selector / (kNormalisedCodes - 1), the
 // next ones the special values in order, kRawFloatCode four raw bytes of bits.
@@ -87,14 +87,14 @@ constexpr std::uint8_t kRawIntegerCode = 255;
 
 // The pointer handed to the dispatcher: none, a buffer of the size the interface fixes for the
 // opcode (or, where the opcode writes nothing, a short one), or a zero-terminated text.
-enum PointerKind : std::uint8_t {
+enum class PointerKind : std::uint8_t {
   kPointerNull,
   kPointerConventionBuffer,
   kPointerShortBuffer,
   kPointerText,
   kPointerParentWindow,
-  kPointerKindCount,
 };
+constexpr int kPointerKindCount = int(PointerKind::kPointerParentWindow) + 1;
 
 // The buffer sizes the interface fixes for the requests that write into the host's memory.
 struct WrittenBuffer {
@@ -132,14 +132,14 @@ constexpr int writtenSize(VstInt32 opcode) {
 
 // Block calls: the mode byte's lowest bit chooses process (1) or processReplacing (0), the rest the
 // buffers' layout.
-enum BufferLayout : std::uint8_t {
+enum class BufferLayout : std::uint8_t {
   kBuffersSeparate,
   kBuffersInPlace, // input and output the same buffer, as some hosts do
   kBuffersNone,    // null buffer lists
-  kBufferLayoutCount,
 };
+constexpr int kBufferLayoutCount = int(BufferLayout::kBuffersNone) + 1;
 
-enum InputPattern : std::uint8_t {
+enum class InputPattern : std::uint8_t {
   kInputSilence,
   kInputStroke,      // position, amplitude
   kInputNoise,       // seed, amplitude
@@ -147,11 +147,11 @@ enum InputPattern : std::uint8_t {
   kInputSprinkled,   // float, spacing: the value at every n-th sample of a stroke
   kInputAlternating, // float: +value, -value, ...
   kInputRawBits,     // every sample from the input's bytes
-  kInputPatternCount,
 };
+constexpr int kInputPatternCount = int(InputPattern::kInputRawBits) + 1;
 
 // Editor window messages.
-enum WindowMessageKind : std::uint8_t {
+enum class WindowMessageKind : std::uint8_t {
   kMessageMouseMove,
   kMessageLeftDown,
   kMessageLeftUp,
@@ -161,17 +161,17 @@ enum WindowMessageKind : std::uint8_t {
   kMessageEraseBackground,
   kMessageTimer,
   kMessageOther,
-  kWindowMessageCount,
 };
+constexpr int kWindowMessageCount = int(WindowMessageKind::kMessageOther) + 1;
 
 // Editor parents.
-enum ParentKind : std::uint8_t {
+enum class ParentKind : std::uint8_t {
   kParentFresh,
   kParentNull,
   kParentStale, // the last parent made, perhaps already destroyed
   kParentBogus, // a handle that was never a window
-  kParentKindCount,
 };
+constexpr int kParentKindCount = int(ParentKind::kParentBogus) + 1;
 
 // A pointer coordinate: selectors below kSaneCoordinateCodes lie across the window (scaled to 0..255
 // over 224 or 192 pixels), the next ones are the edges and extremes, kRawCoordinateCode two raw bytes.

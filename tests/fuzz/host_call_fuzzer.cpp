@@ -6,6 +6,7 @@
 #include "platform/win32/native_test_hooks.h"
 #include "plugin/trigger_effect.h"
 #include "tests/fuzz/fuzz_reader.h"
+#include "tests/unit/editor/editor_inspection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,48 +104,48 @@ public:
 private:
   void playCall(HostCall call) {
     switch (call) {
-    case kCallDispatch:
+    case HostCall::kCallDispatch:
       dispatchAnything();
       break;
-    case kCallSetParameter: {
+    case HostCall::kCallSetParameter: {
       const auto index = in.anyInteger<VstInt32>(kParameterCount);
       record->setParameter(record, index, in.anyFloat());
       break;
     }
-    case kCallGetParameter:
+    case HostCall::kCallGetParameter:
       record->getParameter(record, in.anyInteger<VstInt32>(kParameterCount));
       break;
-    case kCallSampleRate:
+    case HostCall::kCallSampleRate:
       dispatch(effSetSampleRate, 0, 0, nullptr, in.anyFloat());
       break;
-    case kCallMains:
+    case HostCall::kCallMains:
       dispatch(effMainsChanged, 0, in.anyInteger<VstIntPtr>(2), nullptr, 0.0f);
       break;
-    case kCallBlock:
+    case HostCall::kCallBlock:
       playBlock();
       break;
-    case kCallSetProgram:
+    case HostCall::kCallSetProgram:
       dispatch(effSetProgram, 0, in.anyInteger<VstIntPtr>(kProgramCount), nullptr, 0.0f);
       break;
-    case kCallRenameProgram: {
+    case HostCall::kCallRenameProgram: {
       std::vector<char> text = readText();
       dispatch(effSetProgramName, 0, 0, text.data(), 0.0f);
       break;
     }
-    case kCallReadProgramName:
+    case HostCall::kCallReadProgramName:
       readProgramName();
       break;
-    case kCallOpenEditor:
+    case HostCall::kCallOpenEditor:
       dispatch(effEditOpen, 0, 0, chooseParent(), 0.0f);
       rememberChild();
       break;
-    case kCallCloseEditor:
+    case HostCall::kCallCloseEditor:
       dispatch(effEditClose, 0, 0, nullptr, 0.0f);
       break;
-    case kCallWindowMessage:
+    case HostCall::kCallWindowMessage:
       sendWindowMessage();
       break;
-    case kCallFireTimers: {
+    case HostCall::kCallFireTimers: {
       const int ticks = in.below(8) + 1;
       const HWND window = targetWindow();
       for (int tick = 0; tick < ticks; ++tick) {
@@ -153,12 +154,11 @@ private:
       checkEditor();
       break;
     }
-    case kCallDestroyParent:
+    case HostCall::kCallDestroyParent:
       if (!parents.empty()) {
         DestroyWindow(parents[in.below(int(parents.size()))]);
       }
       break;
-    case kHostCallCount:
       break;
     }
   }
@@ -184,27 +184,28 @@ private:
     std::unique_ptr<char[]> buffer;
     void* ptr = nullptr;
     switch (pointer) {
-    case kPointerNull:
+    case PointerKind::kPointerNull:
       break;
-    case kPointerConventionBuffer:
-    case kPointerShortBuffer: {
+    case PointerKind::kPointerConventionBuffer:
+    case PointerKind::kPointerShortBuffer: {
       const int written = writtenSize(opcode);
-      const int size = written > 0 ? written : (pointer == kPointerShortBuffer ? in.below(16) + 1 : 256);
+      const int size =
+          written > 0 ? written : (pointer == PointerKind::kPointerShortBuffer ? in.below(16) + 1 : 256);
       buffer = filledBuffer(size, written > 0);
       ptr = buffer.get();
       break;
     }
-    case kPointerText: // where the request writes, the text lies in a buffer of the interface's size
+    case PointerKind::kPointerText: // where the request writes, the text lies in a buffer of the interface's
+                                    // size
       text = readText();
       if (writtenSize(opcode) > 0) {
         text.resize(std::size_t(writtenSize(opcode)));
       }
       ptr = text.data();
       break;
-    case kPointerParentWindow: // a window handle is only ever handed to the editor
+    case PointerKind::kPointerParentWindow: // a window handle is only ever handed to the editor
       ptr = opcode == effEditOpen ? chooseParent() : nullptr;
       break;
-    case kPointerKindCount:
       break;
     }
     const VstIntPtr answer = dispatch(opcode, index, value, ptr, opt);
@@ -257,7 +258,7 @@ private:
       std::fill_n(name, kVstMaxProgNameLen, char(in.byte()));
       break;
     default:
-      std::memcpy(name, effect->programs[effect->getProgram()].name, sizeof name);
+      std::memcpy(name, effect->program(effect->getProgram()).name(), sizeof name);
       break;
     }
     auto buffer = std::make_unique<char[]>(sizeof name);
@@ -268,29 +269,28 @@ private:
 
   void* chooseParent() {
     switch (ParentKind(in.below(kParentKindCount))) {
-    case kParentFresh:
+    case ParentKind::kParentFresh:
       parents.push_back(nativeCreateParentWindow(kEditorWidth, kEditorHeight));
       return parents.back();
-    case kParentStale:
+    case ParentKind::kParentStale:
       return parents.empty() ? nullptr : parents.back();
-    case kParentBogus:
+    case ParentKind::kParentBogus:
       return reinterpret_cast<void*>(std::uintptr_t(0x5000) + in.byte());
-    case kParentNull:
-    case kParentKindCount:
+    case ParentKind::kParentNull:
       break;
     }
     return nullptr;
   }
 
   void rememberChild() {
-    if (effect->triggerEditor->childWindow != nullptr) {
-      lastChild = effect->triggerEditor->childWindow;
+    if (effect->triggerEditor()->window() != nullptr) {
+      lastChild = effect->triggerEditor()->window();
     }
   }
 
   // Mostly the editor's window as it is; now and then the last one it had, perhaps gone by now.
   HWND targetWindow() {
-    const HWND current = effect->triggerEditor->childWindow;
+    const HWND current = effect->triggerEditor()->window();
     return in.below(8) == 0 ? lastChild : current;
   }
 
@@ -299,12 +299,12 @@ private:
     const auto kind = WindowMessageKind(in.below(kWindowMessageCount));
     constexpr UINT kMessages[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
                                   WM_RBUTTONUP, WM_PAINT,       WM_ERASEBKGND};
-    UINT message = kind < kMessageTimer ? kMessages[kind] : WM_TIMER;
+    UINT message = kind < WindowMessageKind::kMessageTimer ? kMessages[static_cast<int>(kind)] : WM_TIMER;
     WPARAM wParam = 0;
-    if (kind == kMessageTimer) {
-      wParam = in.below(2) == 0 ? effect->triggerEditor->timerId : in.raw<WPARAM>();
+    if (kind == WindowMessageKind::kMessageTimer) {
+      wParam = in.below(2) == 0 ? effect->triggerEditor()->timer() : in.raw<WPARAM>();
     }
-    if (kind == kMessageOther) {
+    if (kind == WindowMessageKind::kMessageOther) {
       message = in.raw<std::uint16_t>();
       wParam = in.raw<WPARAM>();
     }
@@ -321,10 +321,10 @@ private:
   }
 
   void checkEditor() const {
-    const TriggerEditor& editor = *effect->triggerEditor;
-    require(std::memchr(editor.readoutText, 0, sizeof editor.readoutText) != nullptr,
+    const TriggerEditor& editor = *effect->triggerEditor();
+    require(std::memchr(editor.readout(), 0, kReadoutTextSize) != nullptr,
             "a readout text without its terminator");
-    require(std::memchr(editor.digitText, 0, sizeof editor.digitText) != nullptr,
+    require(std::memchr(EditorInspection::digitText(editor), 0, kDigitTextSize) != nullptr,
             "digit text without its terminator");
   }
 
@@ -348,16 +348,16 @@ private:
     fillInput(input.get(), length);
     std::unique_ptr<float[]> separateOutput;
     float* output = input.get();
-    if (layout != kBuffersInPlace) {
+    if (layout != BufferLayout::kBuffersInPlace) {
       separateOutput = std::make_unique<float[]>(length);
       std::fill_n(separateOutput.get(), length, kOutputFill);
       output = separateOutput.get();
     }
     float* inputs[1] = {input.get()};
     float* outputs[1] = {output};
-    float** inputList = layout == kBuffersNone ? nullptr : inputs;
-    float** outputList = layout == kBuffersNone ? nullptr : outputs;
-    const float countBefore = effect->parameters.value[kBlockCount];
+    float** inputList = layout == BufferLayout::kBuffersNone ? nullptr : inputs;
+    float** outputList = layout == BufferLayout::kBuffersNone ? nullptr : outputs;
+    const float countBefore = effect->parameters().value(kBlockCount);
     block = {true, frames, -1};
     if (accumulating) {
       record->process(record, inputList, outputList, frames);
@@ -365,7 +365,7 @@ private:
       record->processReplacing(record, inputList, outputList, frames);
     }
     block.inside = false;
-    if (layout == kBuffersSeparate) {
+    if (layout == BufferLayout::kBuffersSeparate) {
       for (std::size_t i = 0; i < length; ++i) {
         require(std::isfinite(output[i]), "a non-finite output sample from finite host buffers");
       }
@@ -376,13 +376,12 @@ private:
   void fillInput(float* samples, std::size_t length) {
     std::fill_n(samples, length, 0.0f);
     switch (InputPattern(in.below(kInputPatternCount))) {
-    case kInputSilence:
-    case kInputPatternCount:
+    case InputPattern::kInputSilence:
       break;
-    case kInputStroke:
+    case InputPattern::kInputStroke:
       addStroke(samples, length, in.raw<std::uint16_t>(), in.anyFloat());
       break;
-    case kInputNoise: {
+    case InputPattern::kInputNoise: {
       std::uint32_t seed = in.byte();
       const float amplitude = in.anyFloat();
       for (std::size_t i = 0; i < length; ++i) {
@@ -391,10 +390,10 @@ private:
       }
       break;
     }
-    case kInputConstant:
+    case InputPattern::kInputConstant:
       std::fill_n(samples, length, in.anyFloat());
       break;
-    case kInputSprinkled: {
+    case InputPattern::kInputSprinkled: {
       const float value = in.anyFloat();
       const std::size_t spacing = std::size_t(in.below(16)) + 1;
       addStroke(samples, length, 0, 0.8f);
@@ -403,14 +402,14 @@ private:
       }
       break;
     }
-    case kInputAlternating: {
+    case InputPattern::kInputAlternating: {
       const float value = in.anyFloat();
       for (std::size_t i = 0; i < length; ++i) {
         samples[i] = i % 2 == 0 ? value : -value;
       }
       break;
     }
-    case kInputRawBits:
+    case InputPattern::kInputRawBits:
       for (std::size_t i = 0; i < length && !in.empty(); ++i) {
         samples[i] = in.raw<float>();
       }
@@ -430,17 +429,18 @@ private:
 
   // A block that ran counts at most its own samples; one that did not keeps the count it found.
   void checkEngine(VstInt32 frames, float countBefore) const {
-    const TriggerEngine& engine = effect->engine;
+    const TriggerEngine& engine = effect->engine();
     require(std::isfinite(engine.sampleClock) && engine.sampleClock >= 0.0f &&
                 engine.sampleClock <= kLargestClock,
             "the clock left its range");
     require(std::isfinite(engine.envelope) && std::isfinite(engine.triggerLevel) &&
                 std::isfinite(engine.triggerMargin) && std::isfinite(engine.peakHold),
             "a non-finite detector value");
-    require(engine.lastVelocity >= 0 && engine.lastVelocity <= 127 && engine.lastRawVelocity >= 0 &&
-                engine.lastRawVelocity <= 127,
+    const std::int32_t velocity = engine.display.lastVelocity.get();
+    const std::int32_t rawVelocity = engine.display.lastRawVelocity.get();
+    require(velocity >= 0 && velocity <= 127 && rawVelocity >= 0 && rawVelocity <= 127,
             "a velocity outside 0..127");
-    const float counted = effect->parameters.value[kBlockCount];
+    const float counted = effect->parameters().value(kBlockCount);
     require(std::memcmp(&counted, &countBefore, sizeof counted) == 0 ||
                 (counted >= 0.0f && counted <= float(std::max(frames, 0))),
             "more samples counted than given");

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "tools/artwork/background.h"
-#include "tools/artwork/image_files.h"
+#include "tools/artwork/bmp_writer.h"
 #include "tools/artwork/panel_preview.h"
 #include "tools/artwork/sprite_sheet.h"
+#include "tools/canvas/png_file.h"
 
 namespace {
 
@@ -47,6 +48,14 @@ std::string inFolder(const std::string& folder, const char* name) {
   return (std::filesystem::path(folder) / name).string();
 }
 
+bool writePreview(const std::string& path, const Canvas& canvas, int scale) {
+  if (!writePng(path, pixelsOf(canvas), {.scale = scale})) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool writePreviews(const std::string& folder, const Canvas& sprites, const Canvas& background) {
   const Canvas panel = composePanelPreview(sprites, background);
   const struct {
@@ -58,8 +67,8 @@ bool writePreviews(const std::string& folder, const Canvas& sprites, const Canva
                   {"panel.png", "panel_4x.png", panel}};
   bool written = true;
   for (const auto& preview : previews) {
-    written = writePng(inFolder(folder, preview.name), preview.canvas, 1) && written;
-    written = writePng(inFolder(folder, preview.name4x), preview.canvas, 4) && written;
+    written = writePreview(inFolder(folder, preview.name), preview.canvas, 1) && written;
+    written = writePreview(inFolder(folder, preview.name4x), preview.canvas, 4) && written;
   }
   return written;
 }

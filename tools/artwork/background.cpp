@@ -4,17 +4,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "tools/artwork/pixel_font.h"
+#include "tools/artwork/palette.h"
 #include "tools/artwork/scope_field.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
 
-constexpr Rgb kMetal{192, 195, 199};
-constexpr Rgb kLabelInk{28, 30, 36};
-constexpr Rgb kBevelLight{246, 247, 249};
-constexpr Rgb kBevelShadow{112, 115, 121};
-constexpr Rgb kRecessBlue{16, 51, 86};
-constexpr Rgb kKnobRing{48, 48, 48};
 constexpr int kLabelGap = 3; // rows between a label's last ink row and its control
 
 // Small deterministic noise so the metal's grain is the same on every machine.
@@ -74,7 +69,7 @@ void drawSunkenFrame(Canvas& canvas, ArtworkRegion inner, int depth) {
 
 void drawRecess(Canvas& canvas, ArtworkRegion recess) {
   drawSunkenFrame(canvas, recess, 1);
-  canvas.fill(recess, kRecessBlue);
+  canvas.fill(recess, kDigitBlue);
 }
 
 void labelAbove(Canvas& canvas, int centreX, int controlTop, std::string_view text) {
@@ -83,7 +78,7 @@ void labelAbove(Canvas& canvas, int centreX, int controlTop, std::string_view te
 
 void drawOuterEdge(Canvas& canvas) {
   const ArtworkRegion whole = canvas.bounds();
-  drawEdges(canvas, whole, {18, 20, 24}, {18, 20, 24});
+  drawEdges(canvas, whole, kOuterEdge, kOuterEdge);
   drawEdges(canvas, grown(whole, -1), {70, 73, 78}, {40, 42, 46});
   drawEdges(canvas, grown(whole, -2), {232, 234, 237}, {132, 135, 140});
 }

@@ -2,7 +2,7 @@
 // and the bare scope grid, with every control at rest.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 // The sprite sheet supplies the controls' resting pictures (knob frame 0, toggles off).
 Canvas drawBackground(const Canvas& spriteSheet);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/artwork/palette.h"
+
 namespace {
 
 constexpr double kCentre = kKnobFrameSize / 2.0;
@@ -63,7 +65,7 @@ void drawKnobFrame(Canvas& canvas, ArtworkPoint origin, double degreesClockwise)
   // A dark groove keeps the pointer visible on the bright side of the knob; its core is pure white
   // and only the fringe is blended, so the pointer's own pixels are plain to find.
   canvas.stroke({inner, outer}, 2.8, Rgb{60, 60, 60}, frame);
-  canvas.cover(frame, Rgb{255, 255, 255}, [&](double x, double y) {
+  canvas.cover(frame, kWhite, [&](double x, double y) {
     const double distance = segmentDistance({x, y}, inner, outer);
     return distance <= 0.7 ? 1.0 : std::max(0.0, (1.3 - distance) / 0.6 * 0.8);
   });

@@ -2,8 +2,6 @@
 // turned by the given angle clockwise from straight down.
 #pragma once
 
-#include "tools/artwork/raster.h"
-
-inline constexpr Rgb kKnobCorner{38, 38, 38};
+#include "tools/canvas/canvas.h"
 
 void drawKnobFrame(Canvas& canvas, ArtworkPoint origin, double degreesClockwise);

@@ -2,6 +2,6 @@
 // from the sprite sheet the way the editor copies it, and the title picture in the scope.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 Canvas composePanelPreview(const Canvas& spriteSheet, const Canvas& background);

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/artwork/palette.h"
+
 namespace {
 
-constexpr Rgb kFieldCentre{22, 66, 116};
-constexpr Rgb kFieldEdge{5, 20, 44};
-constexpr Rgb kGridLine{78, 128, 190};
 constexpr int kGridStep = 8;
 
 } // namespace

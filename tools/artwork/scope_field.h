@@ -2,7 +2,7 @@
 // the background's scope window.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 // Colour of the bare field (no grid line) at scope pixel (x, y), 0..191 by 0..63.
 Rgb scopeFieldColour(int x, int y);

@@ -3,23 +3,12 @@
 #include <cmath>
 
 #include "tools/artwork/knob_frame.h"
-#include "tools/artwork/pixel_font.h"
+#include "tools/artwork/palette.h"
 #include "tools/artwork/scope_field.h"
 #include "tools/artwork/title_picture.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
-
-constexpr Rgb kYellow{255, 255, 0};
-constexpr Rgb kCurveRed{200, 0, 37};
-constexpr Rgb kLabelYellow{250, 224, 40};
-constexpr Rgb kLabelWhite{236, 242, 250};
-constexpr Rgb kArrowGrey{205, 212, 222};
-constexpr Rgb kDigitBlue{16, 51, 86};
-constexpr Rgb kDigitWhite{255, 255, 255};
-constexpr Rgb kIconYellow{215, 210, 48};
-constexpr Rgb kLcdInk{175, 188, 160};
-constexpr Rgb kLcdTop{9, 101, 137};
-constexpr Rgb kLcdBottom{6, 73, 106};
 
 // A colour that runs through the given stops (position, colour): linear between two stops, flat
 // before the first and after the last.
@@ -51,9 +40,10 @@ void drawColourColumns(Canvas& canvas) {
   canvas.fill(kTraceColumnCap, kYellow);
   canvas.fill(kTraceColumn, {216, 224, 0});
   canvas.set(kCurveAboveColumn.x, kCurveAboveColumn.y, kCurveRed);
-  drawColumn(canvas, kCurveAboveColumn.x, 4, 51, {{4, {0, 79, 125}}, {51, {0, 20, 31}}});
+  drawColumn(canvas, kCurveAboveColumn.x, 4, 51, {{4, {0, 79, 125}}, {51, kCurveColumnDark}});
   canvas.fill({kCurveAboveColumn.x, 52, 1, 28}, {40, 115, 150});
-  drawColumn(canvas, kCurveBelowColumn.x, 0, 78, {{0, {0, 34, 54}}, {33, {0, 80, 126}}, {78, {0, 20, 31}}});
+  drawColumn(canvas, kCurveBelowColumn.x, 0, 78,
+             {{0, {0, 34, 54}}, {33, {0, 80, 126}}, {78, kCurveColumnDark}});
   canvas.set(kCurveBelowColumn.x, kCurveBelowColumn.bottom() - 1, kCurveRed);
 }
 
@@ -137,13 +127,13 @@ void drawSmallDigits(Canvas& canvas) {
   canvas.fill(kDigitStrip, kDigitBlue);
   for (char digit = '0'; digit <= '9'; ++digit) {
     const ArtworkRegion cell = smallDigitCell(digit);
-    drawText(canvas, kFieldDigitFont, cell.x, cell.y, std::string_view(&digit, 1), kDigitWhite);
+    drawText(canvas, kFieldDigitFont, cell.x, cell.y, std::string_view(&digit, 1), kWhite);
   }
 }
 
-// Seven segments of a liquid-crystal digit inside the ink box of a large glyph cell.
-enum Segment { kTop, kUpperLeft, kUpperRight, kMiddle, kLowerLeft, kLowerRight, kBottom };
-
+// Seven segments of a liquid-crystal digit inside the ink box of a large glyph cell. Bit n of a
+// digit's pattern lights segment n: top, upper left, upper right, middle, lower left, lower right,
+// bottom.
 constexpr unsigned char kDigitSegments[10] = {
     0b1110111, 0b0100100, 0b1011101, 0b1101101, 0b0101110,
     0b1101011, 0b1111011, 0b0100101, 0b1111111, 0b1101111,

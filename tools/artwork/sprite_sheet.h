@@ -1,8 +1,6 @@
 // Draws the sprite sheet: every region of the atlas on a teal ground.
 #pragma once
 
-#include "tools/artwork/raster.h"
-
-inline constexpr Rgb kSpriteGround{66, 129, 140};
+#include "tools/canvas/canvas.h"
 
 Canvas drawSpriteSheet();

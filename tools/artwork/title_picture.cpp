@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "tools/artwork/palette.h"
 #include "tools/artwork/scope_field.h"
 
 namespace {
@@ -99,7 +100,7 @@ double distanceTo(const Strokes& strokes, Point p) {
 // Colour of the brushed-chrome letters by height inside the word: bright sky above a dark horizon.
 Rgb chrome(double t) {
   if (t < 0.52) {
-    return mix({255, 255, 255}, {150, 172, 200}, t / 0.52);
+    return mix(kWhite, {150, 172, 200}, t / 0.52);
   }
   return mix({52, 70, 100}, {215, 228, 240}, (t - 0.52) / 0.48);
 }
@@ -149,7 +150,7 @@ void drawTitlePicture(Canvas& canvas, ArtworkPoint origin) {
     const int column = x - origin.x;
     const int row = y - origin.y;
     const Rgb field = shade(scopeFieldColour(column, row), 0.85);
-    return column % 8 == 0 || row % 8 == 0 ? mix(field, {78, 128, 190}, 0.16) : field;
+    return column % 8 == 0 || row % 8 == 0 ? mix(field, kGridLine, 0.16) : field;
   });
   drawStrokeTrace(canvas, area);
 

@@ -2,6 +2,6 @@
 // on the scope's field.
 #pragma once
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 
 void drawTitlePicture(Canvas& canvas, ArtworkPoint origin);

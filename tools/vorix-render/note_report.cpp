@@ -51,6 +51,7 @@ RawVelocityRange rawVelocitiesFor(const VelocityCurveTable& curves, int curve, i
 std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents,
                                     const VelocityCurveTable& curves, int curve) {
   std::vector<RenderedNote> notes;
+  std::vector<bool> paired(sentEvents.size(), false);
   for (std::size_t i = 0; i < sentEvents.size(); ++i) {
     const SentMidiEvent& event = sentEvents[i];
     if (!isNoteOn(event)) {
@@ -61,8 +62,13 @@ std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents
     note.note = event.data1;
     note.channel = (event.status & 0x0F) + 1;
     note.velocity = event.data2;
-    if (i + 1 < sentEvents.size() && isNoteOffFor(sentEvents[i + 1], event)) {
-      note.offSample = sentEvents[i + 1].sample;
+    // Note-offs of one note come in the order of their note-ons, later notes' note-ons between.
+    for (std::size_t j = i + 1; j < sentEvents.size(); ++j) {
+      if (!paired[j] && isNoteOffFor(sentEvents[j], event)) {
+        paired[j] = true;
+        note.offSample = sentEvents[j].sample;
+        break;
+      }
     }
     RawVelocityRange raw = rawVelocitiesFor(curves, curve, note.velocity);
     note.rawMinimum = raw.minimum;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -63,6 +64,8 @@ std::string TriggerHost::start(const TriggerSetup& setup) {
     host->setParameter(id, normalisedValue(id, value));
   }
   host->resume();
+  blockSize = setup.blockSize;
+  sampleRate = setup.sampleRate;
   inputCopy.assign(static_cast<std::size_t>(setup.blockSize), 0.0f);
   return {};
 }
@@ -84,6 +87,30 @@ void TriggerHost::processBlock(const float* input, float* monitor, int frames,
   host->clearEvents();
   host->clearCalls();
   position += frames;
+  inputFrames += frames;
+}
+
+void TriggerHost::collectOwedNoteOffs(std::vector<SentMidiEvent>& events) {
+  const auto notesOpen = [&events] {
+    std::int64_t open = 0;
+    for (const SentMidiEvent& event : events) {
+      open += (event.status & 0xF0) == 0x90 ? 1 : -1;
+    }
+    return open;
+  };
+  const double noteLength = std::floor(double(plainValue(kLength)) * 250.0 * double(sampleRate) / 44100.0);
+  const auto tailFrames = static_cast<std::int64_t>(std::min(noteLength, double(1 << 30))) + blockSize;
+  const float mute = host->getParameter(kMute);
+  host->setParameter(kMute, 1.0f);
+  std::vector<float> silence(static_cast<std::size_t>(blockSize), 0.0f);
+  std::vector<float> unheard(static_cast<std::size_t>(blockSize));
+  const std::int64_t inputEnd = position;
+  while (notesOpen() > 0 && position - inputEnd < tailFrames) {
+    const std::int64_t frames = inputFrames;
+    processBlock(silence.data(), unheard.data(), blockSize, events);
+    inputFrames = frames;
+  }
+  host->setParameter(kMute, mute);
 }
 
 // In single precision, as setParameter computes the value the engine reads, so that a whole number

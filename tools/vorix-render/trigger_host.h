@@ -31,11 +31,16 @@ public:
   // One replacing block call. `monitor` receives the output, zero where the module writes nothing.
   // The MIDI messages it sends are appended with their sample counted from the input's start.
   void processBlock(const float* input, float* monitor, int frames, std::vector<SentMidiEvent>& events);
+  // Once the input has gone through: the note-offs the module still owes for the notes it sent. It
+  // sends each in the block that holds its sample, so silent blocks follow the input, with notes
+  // held back (mute) so that none starts after the input's end, for at most one note length.
+  void collectOwedNoteOffs(std::vector<SentMidiEvent>& events);
 
   // The module's current value of a parameter in plain units: what getParameter gives, times the
   // maximum.
   float plainValue(ParameterId id);
-  std::int64_t framesDone() const { return position; }
+  // The input's frames that went through.
+  std::int64_t framesDone() const { return inputFrames; }
   // The editor as a host would show it now: opened in a window, painted, one timer tick, closed
   // again. Nothing when the module gives no editor.
   std::optional<EditorPicture> editorPicture();
@@ -44,7 +49,10 @@ public:
 private:
   std::unique_ptr<PluginHost> host;
   std::vector<float> inputCopy;
-  std::int64_t position = 0;
+  std::int64_t position = 0; // of the next block, from the input's start
+  std::int64_t inputFrames = 0;
+  int blockSize = 512;
+  int sampleRate = 44100;
 };
 
 // The module built with this program: beside it, or in the build's plugin folder.

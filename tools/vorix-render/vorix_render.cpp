@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "editor/draw/artwork_regions.h"
 #include "engine/velocity_curves.h"
+#include "tools/canvas/png_file.h"
 #include "tools/vorix-render/audio_source.h"
 #include "tools/vorix-render/command_line.h"
 #include "tools/vorix-render/midi_file.h"
@@ -141,16 +140,6 @@ RenderReport buildReport(const RenderOptions& options, const AudioSource& source
   return report;
 }
 
-bool writePng(std::FILE* out, const Canvas& canvas) {
-  static_assert(sizeof(Rgb) == 3, "the canvas rows are handed to libpng as they are");
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(canvas.width());
-  image.height = static_cast<png_uint_32>(canvas.height());
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_stdio(&image, out, 0, canvas.pixels().data(), 0, nullptr) != 0;
-}
-
 Canvas canvasOf(const EditorPicture& picture, ArtworkRegion area) {
   Canvas canvas(area.width, area.height, Rgb{});
   for (int y = 0; y < area.height; ++y) {
@@ -209,7 +198,7 @@ std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const R
   if (outputs.plot != nullptr) {
     Canvas picture =
         drawPlot(*waveform, report.notes, PlotCaption{report.sampleRate, report.channel}, insets);
-    if (!writePng(outputs.plot->stream(), picture)) {
+    if (!writePng(outputs.plot->stream(), pixelsOf(picture))) {
       return "cannot write '" + options.plotPath + "'";
     }
   }
@@ -272,11 +261,13 @@ int render(const RenderOptions& options, const std::string& modulePath) {
   if (!stream.error.empty()) {
     return fail(stream.error);
   }
-  RenderReport report = buildReport(options, source, host, stream.events);
+  // The editor as the input left it, before the silence that brings the owed note-offs.
   std::vector<PlotInset> insets;
   if (waveform != nullptr) {
     insets = editorInsets(host, options.plotWidth);
   }
+  host.collectOwedNoteOffs(stream.events);
+  RenderReport report = buildReport(options, source, host, stream.events);
   host.stop();
   if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get(), insets);
       !problem.empty()) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/artwork/pixel_font.h"
+#include "tools/canvas/pixel_font.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/artwork/raster.h"
+#include "tools/canvas/canvas.h"
 #include "tools/vorix-render/note_report.h"
 
 class WaveformColumns {

@@ -1,12 +1,9 @@
 // vorix-snapshot: opens the editor of a VST 2 module the way a host does, brings it into a given
 // state (parameters, strokes through the engine, the curve view, a readout under the pointer) and
 // writes what the editor's window shows to a PNG file.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "host/editor_scene.h"
 #include "host/plugin_host.h"
 #include "parameters/parameter_table.h"
+#include "tools/canvas/png_file.h"
 
 namespace {
 
@@ -139,41 +137,6 @@ std::vector<SceneAction> sceneOf(const Options& options) {
   return actions;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool writePng(const std::string& path, const EditorPicture& picture, int scale) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    return false;
-  }
-  // Made before libpng's error jump point, which must not skip a destructor.
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width * scale) * 3);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width * scale),
-               static_cast<png_uint_32>(picture.height * scale), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height * scale; ++y) {
-    for (int x = 0; x < picture.width * scale; ++x) {
-      const std::uint8_t* pixel =
-          &picture.rgb[(static_cast<std::size_t>(y / scale) * picture.width + x / scale) * 3];
-      std::memcpy(&row[static_cast<std::size_t>(x) * 3], pixel, 3);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 int snapshot(const Options& options) {
   PluginHost host;
   if (!host.load(options.modulePath) || !host.createEffect()) {
@@ -194,7 +157,9 @@ int snapshot(const Options& options) {
   runScene(host, frame, sceneOf(options));
   const EditorPicture picture = frame.editorPicture();
   closeEditor(host);
-  if (!writePng(options.outputPath, picture, options.scale)) {
+  // No sRGB chunk, so that the README's pictures stay the files they are.
+  const PngOptions png{.scale = options.scale, .srgbChunk = false};
+  if (!writePng(options.outputPath, RgbPixels{picture.rgb.data(), picture.width, picture.height}, png)) {
     std::fprintf(stderr, "vorix-snapshot: cannot write %s\n", options.outputPath.c_str());
     return 1;
   }

@@ -71,22 +71,32 @@ int main(int argc, char** argv) {
   host.resume();
   std::vector<float> output(kLargestBlock);
   std::size_t start = 0;
-  for (int block = 0; start < samples.size(); ++block) {
-    std::size_t frames =
-        std::min<std::size_t>(kBlockSizes[block % std::size(kBlockSizes)], samples.size() - start);
-    float* inputs[] = {samples.data() + start};
+  long notesOpen = 0;
+  const auto play = [&](float* input, std::size_t frames) {
+    float* inputs[] = {input};
     float* outputs[] = {output.data()};
     host.processReplacing(inputs, outputs, static_cast<VstInt32>(frames));
     if (host.eventsDropped() != 0) {
       std::fprintf(stderr, "render_reference: more events in one block than kept\n");
-      return 1;
+      std::exit(1);
     }
     for (const ReceivedEvent& event : host.events()) {
       std::printf("%zu %d %d %d\n", start + static_cast<std::size_t>(event.deltaFrames), event.midiData[0],
                   event.midiData[1], event.midiData[2]);
+      notesOpen += (event.midiData[0] & 0xF0) == 0x90 ? 1 : -1;
     }
     host.clearEvents();
     start += frames;
+  };
+  for (int block = 0; start < samples.size(); ++block) {
+    play(samples.data() + start,
+         std::min<std::size_t>(kBlockSizes[block % std::size(kBlockSizes)], samples.size() - start));
+  }
+  // After the input, silence with notes held back, until every note sent has had its note-off.
+  host.setParameter(kMute, 1.0f);
+  std::vector<float> silence(kLargestBlock, 0.0f);
+  while (notesOpen > 0) {
+    play(silence.data(), silence.size());
   }
   return 0;
 }

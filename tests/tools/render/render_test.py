@@ -80,13 +80,15 @@ def midi_file_events(path, sample_rate):
 
 
 def notes_of(events):
-    """Each note-on with the note-off the module sent right after it."""
-    notes = []
+    """Each note-on with its note-off: the first later one of its channel and note not yet taken."""
+    notes, taken = [], set()
     for i, (sample, status, note, velocity) in enumerate(events):
         if status & 0xF0 == 0x90:
-            off = events[i + 1]
-            check(off[1] == 0x80 | (status & 0x0F) and off[2] == note, f"note-on at {sample} without its note-off")
-            notes.append((sample, note, (status & 0x0F) + 1, velocity, off[0]))
+            off = next((j for j in range(i + 1, len(events)) if j not in taken
+                        and events[j][1] == 0x80 | (status & 0x0F) and events[j][2] == note), None)
+            check(off is not None, f"note-on at {sample} without its note-off")
+            taken.add(off)
+            notes.append((sample, note, (status & 0x0F) + 1, velocity, events[off][0]))
     return notes
 
 

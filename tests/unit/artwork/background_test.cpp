@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/draw/artwork_regions.h"
-#include "tests/unit/artwork/bmp_reader.h"
+#include "tests/unit/artwork/committed_bitmaps.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ protected:
     ASSERT_EQ(sprites().width, kSpriteSheetWidth);
   }
 
-  static const BmpImage& panel() { return committedBitmap("background.bmp"); }
-  static const BmpImage& sprites() { return committedBitmap("sprites.bmp"); }
-  static Colour at(int x, int y) { return panel().at(x, y); }
+  static const PixelSurface& panel() { return committedBitmap("background.bmp"); }
+  static const PixelSurface& sprites() { return committedBitmap("sprites.bmp"); }
+  static Colour at(int x, int y) { return colourAt(panel(), x, y); }
 };
 
 const ArtworkPoint kAllKnobs[] = {kKnobRowPositions[0], kKnobRowPositions[1], kKnobRowPositions[2],
@@ -70,7 +70,8 @@ TEST_F(BackgroundTest, ScopeWindowShowsTheGridWithoutItsLabels) {
   int compared = 0;
   for (int y = 6; y < 56; ++y) {
     for (int x = 0; x < 184; ++x) {
-      ASSERT_EQ(at(kScopeWindow.x + x, kScopeWindow.y + y), sprites().at(kScopeGrid.x + x, kScopeGrid.y + y))
+      ASSERT_EQ(at(kScopeWindow.x + x, kScopeWindow.y + y),
+                colourAt(sprites(), kScopeGrid.x + x, kScopeGrid.y + y))
           << "scope " << x << "," << y;
       ++compared;
     }

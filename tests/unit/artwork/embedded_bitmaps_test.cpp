@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/draw/artwork_regions.h"
-#include "tests/unit/artwork/bmp_reader.h"
+#include "tests/unit/artwork/committed_bitmaps.h"
 
 namespace {
 
@@ -26,10 +26,8 @@ TEST(EmbeddedBitmaps, HoldTheCommittedFilesByResourceNumber) {
     std::size_t size = 0;
     const unsigned char* bytes = findEmbeddedBitmap(expected.resourceId, &size);
     ASSERT_NE(bytes, nullptr) << expected.resourceId;
-    const std::vector<unsigned char> file =
-        readFileBytes(std::string(VORIX_RESOURCES_DIR) + "/" + expected.file);
-    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + size), file) << expected.file;
-    const std::optional<BmpImage> image = decodeBmp(bytes, size);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + size), committedFile(expected.file)) << expected.file;
+    const std::optional<PixelSurface> image = readBmpFile({bytes, size});
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, expected.width);
     EXPECT_EQ(image->height, expected.height);

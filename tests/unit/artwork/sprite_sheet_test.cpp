@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/draw/artwork_regions.h"
-#include "tests/unit/artwork/bmp_reader.h"
+#include "tests/unit/artwork/committed_bitmaps.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ protected:
   void SetUp() override {
     ASSERT_EQ(sheet().width, kSpriteSheetWidth);
     ASSERT_EQ(sheet().height, kSpriteSheetHeight);
-    ASSERT_EQ(sheet().pixels.size(), std::size_t{kSpriteSheetWidth * kSpriteSheetHeight});
+    ASSERT_EQ(sheet().rgb.size(), std::size_t{kSpriteSheetWidth * kSpriteSheetHeight * 3});
   }
 
-  static const BmpImage& sheet() { return committedBitmap("sprites.bmp"); }
-  static Colour at(int x, int y) { return sheet().at(x, y); }
+  static const PixelSurface& sheet() { return committedBitmap("sprites.bmp"); }
+  static Colour at(int x, int y) { return colourAt(sheet(), x, y); }
 };
 
 // Every painted area of the sheet; the nested ones (zoom arrows, velocity bar, digit areas) lie in
@@ -58,10 +58,10 @@ bool painted(int x, int y) {
 
 TEST_F(SpriteSheetTest, FileIsTwentyFourBitBottomUpAtItsSize) {
   for (const char* name : {"sprites.bmp", "background.bmp"}) {
-    const BmpImage& image = committedBitmap(name);
-    EXPECT_EQ(image.bitsPerPixel, 24) << name;
-    EXPECT_EQ(image.compression, 0) << name;
-    EXPECT_TRUE(image.bottomUp) << name;
+    // The reader finds a layout only in an uncompressed 24-bit file.
+    const std::optional<BmpLayout> layout = readBmpLayout(committedFile(name));
+    ASSERT_TRUE(layout.has_value()) << name;
+    EXPECT_TRUE(layout->bottomUp) << name;
   }
   EXPECT_EQ(committedBitmap("background.bmp").width, kBackgroundWidth);
   EXPECT_EQ(committedBitmap("background.bmp").height, kBackgroundHeight);
@@ -287,13 +287,13 @@ TEST_F(SpriteSheetTest, DecimalPointIsATwoByTwoDot) {
 }
 
 // The angle of the pointer's white pixels around the frame's centre, clockwise from straight down.
-double pointerAngle(const BmpImage& sheet, ArtworkPoint frame, int* whitePixels) {
+double pointerAngle(const PixelSurface& sheet, ArtworkPoint frame, int* whitePixels) {
   double sumX = 0.0;
   double sumY = 0.0;
   *whitePixels = 0;
   for (int y = 0; y < kKnobFrameSize; ++y) {
     for (int x = 0; x < kKnobFrameSize; ++x) {
-      const Colour pixel = sheet.at(frame.x + x, frame.y + y);
+      const Colour pixel = colourAt(sheet, frame.x + x, frame.y + y);
       if (std::min({pixel.r, pixel.g, pixel.b}) >= 248) {
         sumX += x + 0.5 - kKnobFrameSize / 2.0;
         sumY += y + 0.5 - kKnobFrameSize / 2.0;
@@ -371,12 +371,12 @@ TEST_F(SpriteSheetTest, TogglesShowKhakiOffAndBlueOnInTheirFrames) {
 }
 
 // Mean row of the icon's ink in a range of columns (smaller is higher on screen).
-double inkRow(const BmpImage& sheet, ArtworkRegion icon, int firstColumn, int lastColumn) {
+double inkRow(const PixelSurface& sheet, ArtworkRegion icon, int firstColumn, int lastColumn) {
   double rows = 0.0;
   double weight = 0.0;
   for (int y = 0; y < icon.height; ++y) {
     for (int x = firstColumn; x <= lastColumn; ++x) {
-      const Colour pixel = sheet.at(icon.x + x, icon.y + y);
+      const Colour pixel = colourAt(sheet, icon.x + x, icon.y + y);
       const double ink = pixel.r / 215.0; // the teal ground has little red
       if (ink > 0.5) {
         rows += y * ink;
@@ -429,8 +429,8 @@ TEST_F(SpriteSheetTest, CurveOriginLabelIsASmallYellowZero) {
 }
 
 // The grid's own pixel at a scope position (rows 0 to 63 of kScopeGrid).
-Colour gridAt(const BmpImage& sheet, int x, int y) {
-  return sheet.at(kScopeGrid.x + x, kScopeGrid.y + y);
+Colour gridAt(const PixelSurface& sheet, int x, int y) {
+  return colourAt(sheet, kScopeGrid.x + x, kScopeGrid.y + y);
 }
 
 TEST_F(SpriteSheetTest, ScopeGridIsBrightestInTheMiddleWithLinesEveryEighthPixel) {

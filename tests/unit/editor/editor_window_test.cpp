@@ -1,5 +1,6 @@
 #include "editor/editor_window.h"
 
+#include "editor_inspection.h"
 #include "open_editor.h"
 #include "plugin/module.h"
 
@@ -23,11 +24,11 @@ protected:
 
 TEST_F(EditorWindow, OpenMakesTheChildWindowItsResourcesAndTheTimer) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   const NativeObjectCounts before = nativeObjectCounts();
   ASSERT_TRUE(editor.open(parent));
 
-  const NativeWindowInfo info = nativeWindowInfo(editor.childWindow);
+  const NativeWindowInfo info = nativeWindowInfo(editor.window());
   EXPECT_TRUE(info.alive);
   EXPECT_EQ(info.parent, parent);
   EXPECT_EQ(info.className, "Vorixclass");
@@ -38,12 +39,12 @@ TEST_F(EditorWindow, OpenMakesTheChildWindowItsResourcesAndTheTimer) {
   EXPECT_EQ(info.y, 0);
   EXPECT_EQ(info.width, kEditorWidth);
   EXPECT_EQ(info.height, kEditorHeight);
-  EXPECT_EQ(reinterpret_cast<TriggerEditor*>(GetWindowLongPtrA(editor.childWindow, GWLP_USERDATA)), &editor);
-  EXPECT_EQ(nativeTimerPeriod(editor.childWindow, editor.timerId), 50u);
-  EXPECT_EQ(nativeBitmapSize(editor.spriteBitmap).width, kSpriteSheetWidth);
-  EXPECT_EQ(nativeBitmapSize(editor.backgroundBitmap).height, kBackgroundHeight);
-  EXPECT_EQ(editor.windowOpen, 1);
-  EXPECT_EQ(editor.resourcesHeld, 1);
+  EXPECT_EQ(reinterpret_cast<TriggerEditor*>(GetWindowLongPtrA(editor.window(), GWLP_USERDATA)), &editor);
+  EXPECT_EQ(nativeTimerPeriod(editor.window(), editor.timer()), 50u);
+  EXPECT_EQ(nativeBitmapSize(EditorInspection::spriteBitmap(editor)).width, kSpriteSheetWidth);
+  EXPECT_EQ(nativeBitmapSize(EditorInspection::backgroundBitmap(editor)).height, kBackgroundHeight);
+  EXPECT_TRUE(editor.isOpen());
+  EXPECT_TRUE(EditorInspection::resourcesHeld(editor));
 
   const NativeObjectCounts open = nativeObjectCounts();
   EXPECT_EQ(open.windows, before.windows + 1);
@@ -54,13 +55,13 @@ TEST_F(EditorWindow, OpenMakesTheChildWindowItsResourcesAndTheTimer) {
 
   editor.close();
   EXPECT_EQ(nativeObjectCounts(), before);
-  EXPECT_EQ(editor.windowOpen, 0);
-  EXPECT_EQ(editor.resourcesHeld, 0);
+  EXPECT_FALSE(editor.isOpen());
+  EXPECT_FALSE(EditorInspection::resourcesHeld(editor));
 }
 
 TEST_F(EditorWindow, TheClassHasNoStylesNoCursorAndTheButtonFaceBrush) {
   auto effect = makeEffect();
-  effect->triggerEditor->open(parent);
+  effect->triggerEditor()->open(parent);
   WNDCLASSA registered{};
   ASSERT_TRUE(nativeFindClass(static_cast<HINSTANCE>(moduleInstance), kEditorClassName, &registered));
   EXPECT_EQ(registered.style, 0u);
@@ -71,12 +72,12 @@ TEST_F(EditorWindow, TheClassHasNoStylesNoCursorAndTheButtonFaceBrush) {
   EXPECT_EQ(registered.hCursor, nullptr);
   EXPECT_EQ(registered.hbrBackground, GetSysColorBrush(COLOR_BTNFACE));
   EXPECT_EQ(registered.lpszMenuName, nullptr);
-  effect->triggerEditor->close();
+  effect->triggerEditor()->close();
 }
 
 TEST_F(EditorWindow, ClosingTwiceOrWithoutOpeningReleasesNothingTwice) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   const NativeObjectCounts before = nativeObjectCounts();
   editor.close();
   EXPECT_EQ(nativeObjectCounts(), before);
@@ -91,28 +92,28 @@ TEST_F(EditorWindow, TheClassLivesFromTheFirstOpenToTheLastClose) {
   auto first = makeEffect();
   auto second = makeEffect();
   EXPECT_FALSE(classRegistered());
-  first->triggerEditor->open(parent);
+  first->triggerEditor()->open(parent);
   EXPECT_TRUE(classRegistered());
-  second->triggerEditor->open(parent);
+  second->triggerEditor()->open(parent);
   EXPECT_EQ(openEditorWindows(), 2);
-  first->triggerEditor->close();
+  first->triggerEditor()->close();
   EXPECT_TRUE(classRegistered());
-  second->triggerEditor->timerTick();
-  EXPECT_NE(nativeWindowPixel(second->triggerEditor->childWindow, 30, 20), CLR_INVALID);
-  second->triggerEditor->close();
+  second->triggerEditor()->timerTick();
+  EXPECT_NE(nativeWindowPixel(second->triggerEditor()->window(), 30, 20), CLR_INVALID);
+  second->triggerEditor()->close();
   EXPECT_FALSE(classRegistered());
   EXPECT_EQ(openEditorWindows(), 0);
 }
 
 TEST_F(EditorWindow, ReopeningMakesEverythingAnew) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   const NativeObjectCounts before = nativeObjectCounts();
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(editor.open(parent));
-    editor.paintEditor(1);
+    editor.paintEditor(true);
     EXPECT_EQ(nativeObjectCounts().windows, before.windows + 1);
-    EXPECT_NE(editor.controlMap[2 * kControlMapRows + 2], 0) << "hit maps built";
+    EXPECT_NE(editor.controlAt(16, 16), kControlNone) << "hit maps built";
     editor.close();
   }
   EXPECT_EQ(nativeObjectCounts(), before);
@@ -120,7 +121,7 @@ TEST_F(EditorWindow, ReopeningMakesEverythingAnew) {
 
 TEST_F(EditorWindow, OpeningAgainWithoutClosingReplacesTheWindow) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   const NativeObjectCounts before = nativeObjectCounts();
   editor.open(parent);
   const NativeObjectCounts once = nativeObjectCounts();
@@ -137,9 +138,9 @@ TEST_F(EditorWindow, ClosingAfterTheHostDestroyedTheWindowReleasesTheRest) {
   auto effect = makeEffect();
   const NativeObjectCounts before = nativeObjectCounts();
   HWND ownParent = nativeCreateParentWindow(kEditorWidth, kEditorHeight);
-  effect->triggerEditor->open(ownParent);
+  effect->triggerEditor()->open(ownParent);
   DestroyWindow(ownParent);
-  effect->triggerEditor->close();
+  effect->triggerEditor()->close();
   EXPECT_EQ(nativeObjectCounts(), before);
   EXPECT_EQ(openEditorWindows(), 0);
 }
@@ -147,10 +148,10 @@ TEST_F(EditorWindow, ClosingAfterTheHostDestroyedTheWindowReleasesTheRest) {
 // A window that no longer leads to the editor (a handle taken by another window) is left alone.
 TEST_F(EditorWindow, CloseLeavesAWindowThatIsNoLongerTheEditorsAlone) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   editor.open(parent);
-  HWND window = editor.childWindow;
-  const UINT_PTR timer = editor.timerId;
+  HWND window = editor.window();
+  const UINT_PTR timer = editor.timer();
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   editor.close();
   EXPECT_TRUE(nativeWindowInfo(window).alive);
@@ -165,7 +166,7 @@ TEST_F(EditorWindow, CloseLeavesAWindowThatIsNoLongerTheEditorsAlone) {
 TEST_F(EditorWindow, AnEditorDestroyedWithItsWindowOpenLeavesNothingBehind) {
   const NativeObjectCounts before = nativeObjectCounts();
   auto effect = makeEffect();
-  effect->triggerEditor->open(parent);
+  effect->triggerEditor()->open(parent);
   effect.reset();
   EXPECT_EQ(nativeObjectCounts(), before);
   EXPECT_EQ(openEditorWindows(), 0);
@@ -173,19 +174,19 @@ TEST_F(EditorWindow, AnEditorDestroyedWithItsWindowOpenLeavesNothingBehind) {
 
 TEST_F(EditorWindow, CloseEndsAGestureInProgress) {
   auto effect = makeEffect();
-  TriggerEditor& editor = *effect->triggerEditor;
+  TriggerEditor& editor = *effect->triggerEditor();
   editor.open(parent);
-  editor.gesture = 7;
-  effect->knobQuadrant = 0;
+  EditorInspection::setGesture(editor, 7);
+  EditorInspection::setKnobQuadrant(editor, KnobQuadrant::kLeftBelow);
   editor.close();
-  EXPECT_EQ(editor.gesture, 0);
-  EXPECT_EQ(effect->knobQuadrant, kNoKnobQuadrant);
+  EXPECT_EQ(editor.gesture(), 0);
+  EXPECT_EQ(EditorInspection::knobQuadrant(editor), KnobQuadrant::kNone);
 }
 
 class WindowProcedure : public OpenEditor {
 protected:
   LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendMessageA(editor().childWindow, message, wParam, lParam);
+    return SendMessageA(editor().window(), message, wParam, lParam);
   }
   static constexpr ArtworkPoint kBare{4, 4};
   static constexpr ArtworkPoint kNoteDigits{kNoteField.digits.x + 8, kNoteField.digits.y + 3};
@@ -202,20 +203,20 @@ TEST_F(WindowProcedure, PaintAndEraseDrawEverythingAndEraseAnswersOne) {
 
 TEST_F(WindowProcedure, OnlyTheEditorsOwnTimerPaints) {
   scribble(0, 0, kEditorWidth, kEditorHeight);
-  send(WM_TIMER, editor().timerId + 1);
+  send(WM_TIMER, editor().timer() + 1);
   EXPECT_EQ(windowPixel(kNoteDigits.x, kNoteDigits.y), kWhite);
-  nativeFireTimers(editor().childWindow);
+  nativeFireTimers(editor().window());
   EXPECT_NE(windowPixel(kNoteDigits.x, kNoteDigits.y), kWhite);
   EXPECT_EQ(windowPixel(kBare.x, kBare.y), kWhite) << "a tick paints without the background";
 }
 
 TEST_F(WindowProcedure, WithoutTheEditorInItsUserDataTheWindowGetsDefaultHandling) {
-  SetWindowLongPtrA(editor().childWindow, GWLP_USERDATA, 0);
+  SetWindowLongPtrA(editor().window(), GWLP_USERDATA, 0);
   scribble(0, 0, kEditorWidth, kEditorHeight);
   EXPECT_EQ(send(WM_ERASEBKGND), 0);
   send(WM_PAINT);
   EXPECT_EQ(windowPixel(kBare.x, kBare.y), kWhite);
-  SetWindowLongPtrA(editor().childWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&editor()));
+  SetWindowLongPtrA(editor().window(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&editor()));
 }
 
 TEST_F(WindowProcedure, MouseMessagesCaptureAndReleaseAndSetTheArrow) {
@@ -224,7 +225,7 @@ TEST_F(WindowProcedure, MouseMessagesCaptureAndReleaseAndSetTheArrow) {
   for (auto [press, release] :
        {std::pair{WM_LBUTTONDOWN, WM_LBUTTONUP}, std::pair{WM_RBUTTONDOWN, WM_RBUTTONUP}}) {
     send(press, 0, MAKELPARAM(kBare.x, kBare.y));
-    EXPECT_EQ(GetCapture(), editor().childWindow);
+    EXPECT_EQ(GetCapture(), editor().window());
     send(release, 0, MAKELPARAM(kBare.x, kBare.y));
     EXPECT_EQ(GetCapture(), nullptr);
   }

@@ -1,6 +1,7 @@
 #include "editor/hit_maps.h"
 #include "editor/trigger_editor.h"
 #include "plugin/trigger_effect.h"
+#include "tests/unit/editor/editor_inspection.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ struct Point {
 class HitMaps : public ::testing::Test {
 protected:
   void SetUp() override {
-    editor = effect->triggerEditor;
+    editor = effect->triggerEditor();
     ASSERT_NE(editor, nullptr);
-    editor->buildHitMaps();
+    EditorInspection::buildHitMaps(*editor);
   }
 
   std::unique_ptr<TriggerEffect> effect = std::make_unique<TriggerEffect>(silentHost);
@@ -100,15 +101,17 @@ TEST_F(HitMaps, OtherPagesHoldNoButtons) {
 }
 
 TEST_F(HitMaps, BuildingAgainStartsFromClearedMaps) {
-  std::fill(std::begin(editor->controlMap), std::end(editor->controlMap), 77);
-  std::fill(std::begin(editor->pageMaps), std::end(editor->pageMaps), 5);
-  editor->buildHitMaps();
+  std::uint8_t* controls = EditorInspection::controlMap(*editor);
+  std::uint8_t* pages = EditorInspection::pageMaps(*editor);
+  std::fill(controls, controls + kControlMapSize, 77);
+  std::fill(pages, pages + kPageMapsSize, 5);
+  EditorInspection::buildHitMaps(*editor);
   EXPECT_EQ(editor->controlAt(0, 0), kControlNone);
   EXPECT_EQ(editor->controlAt(48, 16), kControlNone);
   EXPECT_EQ(editor->controlAt(16, 16), kNote);
   EXPECT_EQ(editor->pageItemAt(0, 203, 52), kPageItemScope);
   EXPECT_EQ(editor->pageItemAt(0, 203, 60), kPageItemZoomDown);
-  EXPECT_EQ(std::count(std::begin(editor->pageMaps), std::end(editor->pageMaps), 0), kPageMapsSize - 2);
+  EXPECT_EQ(std::count(pages, pages + kPageMapsSize, 0), kPageMapsSize - 2);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/unit/editor/editor_inspection.h"
 #include "tests/unit/editor/mouse_test_window.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ TEST_F(MouseGestures, KnobFollowsThePointerAngleAroundAWholeTurn) {
       {5, -5, 0.625f}, {7, 0, 0.75f},    {5, 5, 0.875f}, {0, 7, 1.0f},     {-6, -3, 0.3125f},
   };
   for (const KnobCase& knob : kKnobs) {
-    const float maximum = effect->parameters.maximum[knob.control];
+    const float maximum = effect->parameters().maximum(knob.control);
     for (const Position& p : kPositions) {
       leftPress(knob.centre.x + p.dx, knob.centre.y + p.dy);
       tick();
@@ -139,7 +140,7 @@ TEST_F(MouseGestures, KnobDragFollowsThePointerOutsideTheWindowWithSignedPositio
 }
 
 TEST_F(MouseGestures, KnobEndStopsHoldAcrossTheGapBelowTheCentre) {
-  const float maximum = effect->parameters.maximum[kThreshold];
+  const float maximum = effect->parameters().maximum(kThreshold);
   const float seventhOfHalfQuarter = maximum * 0.125f / 7.0f;
   struct Step {
     ScreenPoint at;
@@ -197,7 +198,7 @@ TEST_F(MouseGestures, PointerOnTheKnobCentreKeepsTheValueWithinRange) {
 }
 
 TEST_F(MouseGestures, HoverOverAKnobOrTheBadgeShowsItsValue) {
-  effect->parameters.value[kBlockCount] = 64.0f;
+  effect->parameters().setValue(kBlockCount, 64.0f);
   struct Case {
     ScreenPoint at;
     const char* text;
@@ -205,16 +206,16 @@ TEST_F(MouseGestures, HoverOverAKnobOrTheBadgeShowsItsValue) {
   for (const Case& c : {Case{{64, 128}, "22"}, Case{{168, 168}, "680"}, Case{{104, 128}, "3:72;"},
                         Case{{190, 20}, "64:00;"}}) {
     move(kBarePanel.x, kBarePanel.y);
-    EXPECT_EQ(editor().readoutState, kReadoutHidden);
+    EXPECT_FALSE(editor().readoutShown());
     move(c.at.x, c.at.y);
-    EXPECT_EQ(editor().readoutState, kReadoutShown) << c.text;
-    EXPECT_STREQ(editor().readoutText, c.text);
+    EXPECT_TRUE(editor().readoutShown()) << c.text;
+    EXPECT_STREQ(editor().readout(), c.text);
   }
   for (const ScreenPoint& off :
        {kNoteField, ScreenPoint{100, 70}, ScreenPoint{-5, 128}, ScreenPoint{300, 20}}) {
     move(64, 128);
     move(off.x, off.y);
-    EXPECT_EQ(editor().readoutState, kReadoutHidden) << off.x << ", " << off.y;
+    EXPECT_FALSE(editor().readoutShown()) << off.x << ", " << off.y;
   }
 }
 
@@ -222,19 +223,19 @@ TEST_F(MouseGestures, MovesDuringADragDoNotHideTheReadout) {
   move(32, 128);
   leftPress(32, 128);
   move(kBarePanel.x, kBarePanel.y);
-  EXPECT_EQ(editor().readoutState, kReadoutShown);
+  EXPECT_TRUE(editor().readoutShown());
   tick();
-  EXPECT_EQ(editor().readoutState, kReadoutShown);
+  EXPECT_TRUE(editor().readoutShown());
   leftRelease(kBarePanel.x, kBarePanel.y);
-  EXPECT_EQ(editor().readoutState, kReadoutHidden);
+  EXPECT_FALSE(editor().readoutShown());
 }
 
 TEST_F(MouseGestures, KnobDragShowsTheValueFromBeforeEachStep) {
   leftPress(71, 128);
   tick();
-  EXPECT_STREQ(editor().readoutText, "22");
+  EXPECT_STREQ(editor().readout(), "22");
   tick();
-  EXPECT_STREQ(editor().readoutText, "192");
+  EXPECT_STREQ(editor().readout(), "192");
   leftRelease(71, 128);
 }
 
@@ -256,13 +257,13 @@ TEST_F(MouseGestures, ASecondPressDuringAGestureIsIgnored) {
 
 TEST_F(MouseGestures, EitherReleaseEndsTheGestureAndTheCapture) {
   leftPress(kNoteField.x, kNoteField.y);
-  EXPECT_EQ(GetCapture(), editor().childWindow);
+  EXPECT_EQ(GetCapture(), editor().window());
   rightRelease(kNoteField.x, kNoteField.y);
   EXPECT_EQ(GetCapture(), nullptr);
   tick(30);
   EXPECT_FLOAT_EQ(value(kNote), 35.0f);
   rightPress(kNoteField.x, kNoteField.y);
-  EXPECT_EQ(GetCapture(), editor().childWindow);
+  EXPECT_EQ(GetCapture(), editor().window());
   leftRelease(kNoteField.x, kNoteField.y);
   EXPECT_EQ(GetCapture(), nullptr);
   tick(30);
@@ -272,19 +273,24 @@ TEST_F(MouseGestures, EitherReleaseEndsTheGestureAndTheCapture) {
 TEST_F(MouseGestures, CodesOutsideTheGestureTableOnlyRepaint) {
   dismissTitle();
   for (int code : {41, 64, 127, -1, -128}) {
-    const TriggerProgram before = effect->programs[effect->getProgram()];
-    editor().gesture = static_cast<std::int8_t>(code);
+    float before[kParameterCount];
+    for (int i = 0; i < kParameterCount; ++i) {
+      before[i] = programSlot(i);
+    }
+    EditorInspection::setGesture(editor(), static_cast<std::int8_t>(code));
     tick(3);
     for (int i = 0; i < kParameterCount; ++i) {
-      EXPECT_EQ(programSlot(i), before.values[i]) << "code " << code << " parameter " << i;
+      EXPECT_EQ(programSlot(i), before[i]) << "code " << code << " parameter " << i;
     }
   }
 }
 
 TEST_F(MouseGestures, EveryOpenBuildsTheHitMapsAnew) {
   editor().close();
-  std::fill(std::begin(editor().controlMap), std::end(editor().controlMap), kControlNone);
-  std::fill(std::begin(editor().pageMaps), std::end(editor().pageMaps), kPageItemZoomDown);
+  std::uint8_t* controls = EditorInspection::controlMap(editor());
+  std::uint8_t* pages = EditorInspection::pageMaps(editor());
+  std::fill(controls, controls + kControlMapSize, kControlNone);
+  std::fill(pages, pages + kPageMapsSize, kPageItemZoomDown);
   ASSERT_TRUE(editor().open(parent));
   leftPress(kNoteField.x, kNoteField.y);
   EXPECT_FLOAT_EQ(value(kNote), 35.0f);
@@ -309,10 +315,10 @@ TEST_F(MouseGestures, PressesOnTheTitlePictureDoNothingAndItsReleaseDismissesIt)
   EXPECT_FLOAT_EQ(value(kMaskTime), 400.0f);
   EXPECT_FLOAT_EQ(value(kMaskMarker), 40.0f);
   EXPECT_FLOAT_EQ(value(kFilterFreq), 6492.0f);
-  EXPECT_EQ(editor().capture.scopeMode, kScopeModeTitle);
+  EXPECT_EQ(display().capture.scopeMode.get(), ScopeMode::kScopeModeTitle);
   EXPECT_EQ(picture().rgb, title.rgb);
   leftRelease(100, 70);
-  EXPECT_EQ(editor().capture.scopeMode, kScopeModeScope);
+  EXPECT_EQ(display().capture.scopeMode.get(), ScopeMode::kScopeModeScope);
   tick();
   EXPECT_NE(picture().rgb, title.rgb);
 }

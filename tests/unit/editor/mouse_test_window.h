@@ -17,7 +17,7 @@ public:
   explicit MouseDriver(TriggerEditor& editor) : driven(editor) {}
 
   LRESULT send(UINT message, int x, int y) const {
-    return SendMessageA(driven.childWindow, message, 0, MAKELPARAM(x, y));
+    return SendMessageA(driven.window(), message, 0, MAKELPARAM(x, y));
   }
   void move(int x, int y) const { send(WM_MOUSEMOVE, x, y); }
   void leftPress(int x, int y) const { send(WM_LBUTTONDOWN, x, y); }
@@ -30,7 +30,7 @@ public:
   }
   void tick(int ticks = 1) const {
     for (int i = 0; i < ticks; ++i) {
-      nativeFireTimers(driven.childWindow);
+      nativeFireTimers(driven.window());
     }
   }
   // The pointer comes in over the bare panel and clicks: the title picture goes, and the tick shows
@@ -40,7 +40,7 @@ public:
     leftClick(2, 2);
     tick();
   }
-  NativeImage picture() const { return nativeWindowImage(driven.childWindow); }
+  NativeImage picture() const { return nativeWindowImage(driven.window()); }
 
 private:
   TriggerEditor& driven;
@@ -48,12 +48,12 @@ private:
 
 // As a host sets it: a plain value, normalised by the parameter's maximum.
 inline void hostSets(TriggerEffect& effect, int index, float plain) {
-  effect.setParameter(index, plain / effect.parameters.maximum[index]);
+  effect.setParameter(index, plain / effect.parameters().maximum(index));
 }
 
 class MouseTest : public OpenEditor, public MouseDriver {
 protected:
-  MouseTest() : MouseDriver(*effect->triggerEditor) {}
+  MouseTest() : MouseDriver(*effect->triggerEditor()) {}
   // The new window's first paint, as a system delivers it after creating the window.
   void SetUp() override {
     OpenEditor::SetUp();
@@ -61,7 +61,7 @@ protected:
   }
 
   // What the current program holds for the host, normalised.
-  float programSlot(int index) const { return effect->programs[effect->getProgram()].values[index]; }
+  float programSlot(int index) const { return effect->program(effect->getProgram()).value(index); }
   void hostSets(int index, float plain) { ::hostSets(*effect, index, plain); }
 };
 
@@ -72,12 +72,12 @@ struct OwnedEffect {
 // A second effect with its editor open beside the test's own, to compare pictures with.
 class ReferenceEditor : public OwnedEffect, public MouseDriver {
 public:
-  ReferenceEditor() : MouseDriver(*effect->triggerEditor) {
-    effect->triggerEditor->open(parent);
-    SendMessageA(effect->triggerEditor->childWindow, WM_PAINT, 0, 0);
+  ReferenceEditor() : MouseDriver(*effect->triggerEditor()) {
+    effect->triggerEditor()->open(parent);
+    SendMessageA(effect->triggerEditor()->window(), WM_PAINT, 0, 0);
   }
   ~ReferenceEditor() {
-    effect->triggerEditor->close();
+    effect->triggerEditor()->close();
     DestroyWindow(parent);
   }
   ReferenceEditor(const ReferenceEditor&) = delete;

@@ -25,19 +25,19 @@ void OpenEditor::TearDown() {
 }
 
 void OpenEditor::showScope() {
-  editor().capture.scopeMode = kScopeModeScope;
+  display().capture.scopeMode.set(ScopeMode::kScopeModeScope);
   paintScope();
 }
 
 void OpenEditor::paintScope() {
-  editor().capture.scopeRedraw = kRedrawRequested;
-  editor().paintEditor(0);
+  display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+  editor().paintEditor(false);
 }
 
 void OpenEditor::scribble(int x, int y, int width, int height) {
-  HDC dc = GetDC(editor().childWindow);
+  HDC dc = GetDC(editor().window());
   BitBlt(dc, x, y, width, height, nullptr, 0, 0, WHITENESS);
-  ReleaseDC(editor().childWindow, dc);
+  ReleaseDC(editor().window(), dc);
 }
 
 ::testing::AssertionResult OpenEditor::windowShowsSprite(const ArtworkRegion& region, int x, int y) const {

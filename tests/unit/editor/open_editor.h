@@ -38,15 +38,17 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  TriggerEditor& editor() const { return *effect->triggerEditor; }
-  float& value(int parameter) { return effect->parameters.value[parameter]; }
-  TriggerEngine& engine() { return effect->engine; }
+  TriggerEditor& editor() const { return *effect->triggerEditor(); }
+  float value(int parameter) const { return effect->parameters().value(parameter); }
+  void setValue(int parameter, float value) { effect->parameters().setValue(parameter, value); }
+  TriggerEngine& engine() { return effect->engine(); }
+  DisplayState& display() { return effect->display(); }
 
   // The scope as the user sees it once the title picture is gone, rebuilt at the next paint.
   void showScope();
   void paintScope();
 
-  COLORREF windowPixel(int x, int y) const { return nativeWindowPixel(editor().childWindow, x, y); }
+  COLORREF windowPixel(int x, int y) const { return nativeWindowPixel(editor().window(), x, y); }
   COLORREF scopePixel(int x, int y) const { return windowPixel(kScopeWindow.x + x, kScopeWindow.y + y); }
   // Paints a white rectangle straight into the window, to see what a paint leaves alone.
   void scribble(int x, int y, int width, int height);

@@ -1,5 +1,6 @@
 #include "editor/draw/panel_painter.h"
 
+#include "editor_inspection.h"
 #include "open_editor.h"
 
 #include <limits>
@@ -66,8 +67,8 @@ TEST_F(PanelPainting, DigitFieldsCentreTheirText) {
       {kNote, -5, "-5", 4},
   };
   for (const DigitCase& c : cases) {
-    value(c.parameter) = c.value;
-    editor().paintEditor(0);
+    setValue(c.parameter, c.value);
+    editor().paintEditor(false);
     for (const PanelControl& control : kPanelControls) {
       if (control.parameter == c.parameter) {
         EXPECT_TRUE(fieldShows(control.position.x, control.position.y, control.cells, c.text, c.offset));
@@ -77,12 +78,12 @@ TEST_F(PanelPainting, DigitFieldsCentreTheirText) {
 }
 
 TEST_F(PanelPainting, NoteFieldGlyphsStandWhereThePanelExpectsThem) {
-  value(kNote) = 38;
-  editor().paintEditor(0);
+  setValue(kNote, 38);
+  editor().paintEditor(false);
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('3'), 26, 17));
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('8'), 33, 17));
-  value(kNote) = 5;
-  editor().paintEditor(0);
+  setValue(kNote, 5);
+  editor().paintEditor(false);
   EXPECT_TRUE(windowShowsSprite(smallDigitCell('5'), 30, 17));
 }
 
@@ -95,8 +96,8 @@ TEST_F(PanelPainting, FieldTextsBeyondFiveCellsShowTheNearestEnd) {
       {kFilterFreq, std::numeric_limits<float>::infinity(), "99999", 0},
   };
   for (const DigitCase& c : cases) {
-    value(c.parameter) = c.value;
-    editor().paintEditor(0);
+    setValue(c.parameter, c.value);
+    editor().paintEditor(false);
     EXPECT_TRUE(fieldShows(kFilterFreqField.digits.x, kFilterFreqField.digits.y, 5, c.text, c.offset));
   }
 }
@@ -114,8 +115,8 @@ TEST_F(PanelPainting, KnobFramesCountAlongTheWholeRange) {
       {kResonance, -40, 0},  {kResonance, 1e12f, 71}, {kSlope, std::numeric_limits<float>::infinity(), 71},
   };
   for (const KnobCase& c : cases) {
-    value(c.parameter) = c.value;
-    editor().paintEditor(0);
+    setValue(c.parameter, c.value);
+    editor().paintEditor(false);
     for (const PanelControl& control : kPanelControls) {
       if (control.parameter == c.parameter) {
         EXPECT_EQ(knobFrameShown(control.position), c.frame)
@@ -128,10 +129,10 @@ TEST_F(PanelPainting, KnobFramesCountAlongTheWholeRange) {
 TEST_F(PanelPainting, EveryKnobAtItsMaximumShowsTheLastFrame) {
   for (const PanelControl& control : kPanelControls) {
     if (control.look == ControlLook::kKnob) {
-      value(control.parameter) = effect->parameters.maximum[control.parameter];
+      setValue(control.parameter, effect->parameters().maximum(control.parameter));
     }
   }
-  editor().paintEditor(0);
+  editor().paintEditor(false);
   for (const PanelControl& control : kPanelControls) {
     if (control.look == ControlLook::kKnob) {
       EXPECT_EQ(knobFrameShown(control.position), kKnobFrameCount - 1) << "parameter " << control.parameter;
@@ -148,9 +149,9 @@ TEST_F(PanelPainting, TogglesAndTheTypeIconFollowTheirValues) {
   const StateCase toggleCases[] = {{0, 0}, {1, 1}, {0.6f, 0}, {7, 1}, {-1, 0}, {kNaN, 0}};
   for (const StateCase& c : toggleCases) {
     for (const PanelControl& control : kPanelControls) {
-      value(control.parameter) = c.value;
+      setValue(control.parameter, c.value);
     }
-    editor().paintEditor(0);
+    editor().paintEditor(false);
     for (const PanelControl& control : kPanelControls) {
       if (control.look == ControlLook::kLargeToggle) {
         EXPECT_TRUE(windowShowsSprite(largeToggleState(c.state), control.position.x, control.position.y));
@@ -162,8 +163,8 @@ TEST_F(PanelPainting, TogglesAndTheTypeIconFollowTheirValues) {
   const StateCase typeCases[] = {{0, 0},    {1, 1},  {2, 2}, {3, 3},   {4, 4},
                                  {3.9f, 3}, {-2, 0}, {9, 4}, {kNaN, 0}};
   for (const StateCase& c : typeCases) {
-    value(kFilterType) = c.value;
-    editor().paintEditor(0);
+    setValue(kFilterType, c.value);
+    editor().paintEditor(false);
     EXPECT_TRUE(windowShowsSprite(filterTypeIcon(c.state), kFilterTypeBox.x, kFilterTypeBox.y)) << c.value;
   }
 }
@@ -171,43 +172,47 @@ TEST_F(PanelPainting, TogglesAndTheTypeIconFollowTheirValues) {
 TEST_F(PanelPainting, OnlyAFullPaintCopiesTheBackground) {
   const ArtworkPoint bare{4, 4}; // panel, no control
   scribble(bare.x, bare.y, 1, 1);
-  editor().paintEditor(0);
+  editor().paintEditor(false);
   EXPECT_EQ(windowPixel(bare.x, bare.y), kWhite);
-  editor().paintEditor(1);
+  editor().paintEditor(true);
   EXPECT_EQ(windowPixel(bare.x, bare.y), background.pixel(bare.x, bare.y));
 }
 
 struct RedrawCase {
-  std::uint8_t before;
-  std::uint8_t mode;
-  std::uint8_t after;
-  enum { kUntouched, kRebuilt, kTitle } shown;
+  ScopeRedraw before;
+  ScopeMode mode;
+  ScopeRedraw after;
+  enum class Shown { kUntouched, kRebuilt, kTitle } shown;
 };
 
 TEST_F(PanelPainting, ScopeRedrawStatesMoveOnOnlyAtAPaint) {
   const RedrawCase cases[] = {
-      {kRedrawNone, kScopeModeScope, kRedrawNone, RedrawCase::kUntouched},
-      {kRedrawNone, kScopeModeTitle, kRedrawRequested, RedrawCase::kUntouched},
+      {ScopeRedraw::kRedrawNone, ScopeMode::kScopeModeScope, ScopeRedraw::kRedrawNone,
+       RedrawCase::Shown::kUntouched},
+      {ScopeRedraw::kRedrawNone, ScopeMode::kScopeModeTitle, ScopeRedraw::kRedrawRequested,
+       RedrawCase::Shown::kUntouched},
       // The title first: the first rebuild draws over it.
-      {kRedrawRequested, kScopeModeTitle, kRedrawRequested, RedrawCase::kTitle},
-      {kRedrawRequested, kScopeModeScope, kRedrawNone, RedrawCase::kRebuilt},
+      {ScopeRedraw::kRedrawRequested, ScopeMode::kScopeModeTitle, ScopeRedraw::kRedrawRequested,
+       RedrawCase::Shown::kTitle},
+      {ScopeRedraw::kRedrawRequested, ScopeMode::kScopeModeScope, ScopeRedraw::kRedrawNone,
+       RedrawCase::Shown::kRebuilt},
   };
   const ArtworkPoint probe{100, 40}; // scope position on the grid, away from every overlay
   for (const RedrawCase& c : cases) {
     scribble(kScopeWindow.x, kScopeWindow.y, kScopeWindow.width, kScopeWindow.height);
-    editor().capture.scopeMode = c.mode;
-    editor().capture.scopeRedraw = c.before;
-    editor().paintEditor(0);
-    EXPECT_EQ(editor().capture.scopeRedraw, c.after);
+    display().capture.scopeMode.set(c.mode);
+    display().capture.scopeRedraw.set(c.before);
+    editor().paintEditor(false);
+    EXPECT_EQ(display().capture.scopeRedraw.get(), c.after);
     const COLORREF shown = scopePixel(probe.x, probe.y);
     switch (c.shown) {
-    case RedrawCase::kUntouched:
+    case RedrawCase::Shown::kUntouched:
       EXPECT_EQ(shown, kWhite);
       break;
-    case RedrawCase::kRebuilt:
+    case RedrawCase::Shown::kRebuilt:
       EXPECT_EQ(shown, gridPixel(probe.x, probe.y));
       break;
-    case RedrawCase::kTitle:
+    case RedrawCase::Shown::kTitle:
       EXPECT_TRUE(scopeShowsSprite(kScopeSurface, 0, 0));
       break;
     }
@@ -215,20 +220,20 @@ TEST_F(PanelPainting, ScopeRedrawStatesMoveOnOnlyAtAPaint) {
 }
 
 TEST_F(PanelPainting, TheTitleStaysUntilDismissedAndDoesNotReturnAfterReopening) {
-  editor().paintEditor(1); // nothing was pending: the first paint only asks for the title
+  editor().paintEditor(true); // nothing was pending: the first paint only asks for the title
   for (int full : {1, 0, 0}) {
     editor().paintEditor(full);
-    EXPECT_EQ(editor().capture.scopeRedraw, kRedrawRequested);
+    EXPECT_EQ(display().capture.scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
     EXPECT_TRUE(scopeShowsSprite(kScopeSurface, 0, 0));
   }
-  editor().capture.scopeMode = kScopeModeScope;
-  editor().paintEditor(0);
-  EXPECT_EQ(editor().capture.scopeRedraw, kRedrawNone);
+  display().capture.scopeMode.set(ScopeMode::kScopeModeScope);
+  editor().paintEditor(false);
+  EXPECT_EQ(display().capture.scopeRedraw.get(), ScopeRedraw::kRedrawNone);
   EXPECT_EQ(scopePixel(100, 40), gridPixel(100, 40));
 
   editor().close();
   ASSERT_TRUE(editor().open(parent));
-  editor().paintEditor(1);
+  editor().paintEditor(true);
   paintScope();
   EXPECT_EQ(scopePixel(100, 40), gridPixel(100, 40));
   EXPECT_FALSE(scopeShowsSprite(kScopeSurface, 0, 0));
@@ -236,7 +241,7 @@ TEST_F(PanelPainting, TheTitleStaysUntilDismissedAndDoesNotReturnAfterReopening)
 
 TEST_F(PanelPainting, AFullPaintWithNothingPendingLeavesTheBackgroundsBareGrid) {
   showScope();
-  editor().paintEditor(1);
+  editor().paintEditor(true);
   for (int y = 0; y < kScopeWindow.height; y += 7) {
     for (int x = 0; x < kScopeWindow.width; x += 5) {
       ASSERT_EQ(scopePixel(x, y), background.pixel(kScopeWindow.x + x, kScopeWindow.y + y));
@@ -246,12 +251,12 @@ TEST_F(PanelPainting, AFullPaintWithNothingPendingLeavesTheBackgroundsBareGrid) 
 
 TEST_F(PanelPainting, NothingIsPaintedOrChangedWhileTheWindowIsNotOpen) {
   scribble(0, 0, kEditorWidth, kEditorHeight);
-  editor().windowOpen = 0;
-  editor().capture.scopeRedraw = kRedrawRequested;
-  editor().paintEditor(1);
+  EditorInspection::setWindowOpen(editor(), false);
+  display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+  editor().paintEditor(true);
   EXPECT_EQ(windowPixel(30, 20), kWhite);
-  EXPECT_EQ(editor().capture.scopeRedraw, kRedrawRequested);
-  editor().windowOpen = 1;
+  EXPECT_EQ(display().capture.scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
+  EditorInspection::setWindowOpen(editor(), true);
 }
 
 // Whatever a host sets, the editor writes into the sprite sheet only inside its two work areas.
@@ -268,28 +273,28 @@ TEST_F(PanelPainting, NoValueDrawsOutsideTheWorkAreas) {
                               {12345678, -128}};
   for (const auto& [extreme, velocity] : extremes) {
     for (int p = 0; p < kParameterCount; ++p) {
-      value(p) = extreme;
+      setValue(p, extreme);
     }
-    engine().triggerMargin = extreme;
-    engine().lastVelocity = velocity;
-    engine().lastRawVelocity = velocity;
-    for (float& indicator : engine().hitIndicators) {
-      indicator = extreme;
+    engine().display.triggerMargin.set(extreme);
+    engine().display.lastVelocity.set(velocity);
+    engine().display.lastRawVelocity.set(velocity);
+    for (SharedWord<float>& indicator : display().hitIndicators) {
+      indicator.set(extreme);
     }
     for (int x = 0; x < kScopeSurface.width; ++x) {
-      editor().capture.levelTrace[x] = extreme;
-      editor().capture.envelopeTrace[x] = -extreme;
+      display().capture.levelTrace[x].set(extreme);
+      display().capture.envelopeTrace[x].set(-extreme);
     }
     editor().showReadout(kPeakScan, extreme);
     showScope();
     editor().showReadout(kBlockCount, extreme);
     showScope();
-    editor().paintEditor(1);
+    editor().paintEditor(true);
   }
   for (int y = 0; y < kSpriteSheetHeight; ++y) {
     for (int x = 0; x < kSpriteSheetWidth; ++x) {
       if (!kScopeSurface.contains(x, y) && !kDigitScratch.contains(x, y)) {
-        ASSERT_EQ(GetPixel(editor().spriteDC, x, y), sprites.pixel(x, y))
+        ASSERT_EQ(GetPixel(EditorInspection::spriteDC(editor()), x, y), sprites.pixel(x, y))
             << "sprite sheet (" << x << ", " << y << ")";
       }
     }

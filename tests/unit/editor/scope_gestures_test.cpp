@@ -43,7 +43,7 @@ TEST_F(ScopeGestures, RightDragSetsTheFilterFrequencyColumnByColumn) {
     EXPECT_FLOAT_EQ(value(kFilterMarker), c.frequency * 0.00955f) << c.x;
     EXPECT_FLOAT_EQ(programSlot(kFilterMarker), c.frequency * 0.00955f / 191.0f) << c.x;
   }
-  EXPECT_EQ(editor().readoutState, kReadoutHidden);
+  EXPECT_FALSE(editor().readoutShown());
   rightRelease(400, kPlainScope.y);
   dragTo(100);
   EXPECT_FLOAT_EQ(value(kFilterFreq), 20000.0f);
@@ -83,8 +83,8 @@ TEST_F(ScopeGestures, LeftDragSetsTheMaskWithinTheLongestMask) {
     EXPECT_FLOAT_EQ(value(kMaskTime), c.maskTime) << c.zoom << " " << c.x;
     EXPECT_FLOAT_EQ(programSlot(kMaskMarker), c.marker / 191.0f) << c.zoom << " " << c.x;
     EXPECT_FLOAT_EQ(programSlot(kMaskTime), c.maskTime / 1000.0f) << c.zoom << " " << c.x;
-    EXPECT_EQ(editor().readoutState, kReadoutShown);
-    EXPECT_STREQ(editor().readoutText, c.readout);
+    EXPECT_TRUE(editor().readoutShown());
+    EXPECT_STREQ(editor().readout(), c.readout);
     leftRelease(c.x, kPlainScope.y);
   }
 }
@@ -121,7 +121,7 @@ TEST_F(ScopeGestures, WithBothViewsOffADragChangesNothingButRedrawsEveryTick) {
   dragTo(46);
   const NativeImage before = picture();
   // A note's velocity written behind the editor's back: only a rebuild of the scope shows its bar.
-  effect->engine.lastVelocity = 100;
+  effect->engine().display.lastVelocity.set(100);
   dragTo(60);
   EXPECT_FLOAT_EQ(value(kMaskTime), 400.0f);
   EXPECT_FLOAT_EQ(value(kCurve), 96.0f);
@@ -151,7 +151,7 @@ TEST_F(ScopeGestures, HeldZoomArrowStepsTheZoomAndKeepsTheMaskTime) {
       EXPECT_FLOAT_EQ(value(kMaskTime), 400.0f) << "tick " << t + 1;
       EXPECT_FLOAT_EQ(programSlot(kMaskTime), 0.4f) << "tick " << t + 1;
       EXPECT_FLOAT_EQ(value(kMaskMarker), 400.0f / zoom) << "tick " << t + 1;
-      EXPECT_EQ(editor().readoutText, std::to_string(static_cast<int>(shown))) << "tick " << t + 1;
+      EXPECT_EQ(editor().readout(), std::to_string(static_cast<int>(shown))) << "tick " << t + 1;
       shown = zoom;
     }
     leftRelease(c.arrow.x, c.arrow.y);

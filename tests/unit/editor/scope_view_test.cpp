@@ -14,13 +14,13 @@ class ScopeView : public OpenEditor {
 protected:
   void SetUp() override {
     OpenEditor::SetUp();
-    value(kFilterMarker) = 1000;
-    value(kMaskMarker) = 1000;
+    setValue(kFilterMarker, 1000);
+    setValue(kMaskMarker, 1000);
   }
 
   void fillLevels(float level) {
     for (int x = 0; x < kScopeColumns; ++x) {
-      editor().capture.levelTrace[x] = level;
+      display().capture.levelTrace[x].set(level);
     }
   }
 
@@ -38,8 +38,8 @@ TEST_F(ScopeView, LevelBarsAreOliveInsideThePeakScanWindow) {
     int oliveColumns;
   };
   for (const Case c : {Case{120, 10, 12}, Case{512, 5, 102}, Case{0, 10, 0}, Case{120, 0, 192}}) {
-    value(kPeakScan) = c.peakScan;
-    value(kScopeZoom) = c.zoom;
+    setValue(kPeakScan, c.peakScan);
+    setValue(kScopeZoom, c.zoom);
     fillLevels(1.0f);
     showScope();
     for (int x : {c.oliveColumns - 1, c.oliveColumns, 100}) {
@@ -61,7 +61,7 @@ TEST_F(ScopeView, ABarRisesFromRow62ToItsLevel) {
   const int x = 100;
   for (const Case c : {Case{1.0f, 0}, Case{5.0f, 0}, Case{0.5f, 32}, Case{1.0f / 64, 63}, Case{-1, 63},
                        Case{std::numeric_limits<float>::quiet_NaN(), 63}}) {
-    editor().capture.levelTrace[x] = c.level;
+    display().capture.levelTrace[x].set(c.level);
     showScope();
     if (c.top < kScopeBottomRow) {
       EXPECT_TRUE(columnShows(x, c.top, kScopeBottomRow, kTraceColumn.x, 3)) << c.level;
@@ -81,7 +81,7 @@ TEST_F(ScopeView, TheEnvelopeIsOneGreenPixelPerColumn) {
     int row;
   };
   for (const Case c : {Case{0, 63}, Case{0.5f, 32}, Case{1, 0}, Case{3, 0}, Case{-2, 63}}) {
-    editor().capture.envelopeTrace[x] = c.envelope;
+    display().capture.envelopeTrace[x].set(c.envelope);
     showScope();
     EXPECT_EQ(scopePixel(x, c.row), kEnvelopeGreen) << c.envelope;
     const int other = c.row == 0 ? 1 : c.row - 1;
@@ -96,7 +96,7 @@ TEST_F(ScopeView, TheMarginBarGrowsAsTheMarginFalls) {
   };
   for (const Case c : {Case{1.0f, 1}, Case{0.0f, 161}, Case{-3.0f, 161},
                        Case{std::numeric_limits<float>::quiet_NaN(), 161}, Case{0.00048828125f, 77}}) {
-    engine().triggerMargin = c.margin;
+    engine().display.triggerMargin.set(c.margin);
     showScope();
     // Its first column lies under the lamps' line.
     EXPECT_TRUE(scopeShowsSprite({kMarginBarStrip.x + 1, kMarginBarStrip.y, c.width - 1, 2}, 17, 8))
@@ -106,8 +106,8 @@ TEST_F(ScopeView, TheMarginBarGrowsAsTheMarginFalls) {
 }
 
 TEST_F(ScopeView, MarkersAreLinesOverRows0To62) {
-  value(kFilterMarker) = 0;
-  value(kMaskMarker) = 191;
+  setValue(kFilterMarker, 0);
+  setValue(kMaskMarker, 191);
   showScope();
   for (int y = 0; y < kScopeBottomRow; ++y) {
     ASSERT_EQ(scopePixel(0, y), kBlack) << y;
@@ -119,8 +119,8 @@ TEST_F(ScopeView, MarkersAreLinesOverRows0To62) {
 // A marker beyond the axis is left out rather than pinned to an edge it does not stand for.
 TEST_F(ScopeView, MarkersBeyondTheAxisAreLeftOut) {
   for (float column : {192.0f, 200.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    value(kMaskMarker) = column;
-    value(kFilterMarker) = column;
+    setValue(kMaskMarker, column);
+    setValue(kFilterMarker, column);
     showScope();
     for (int x : {0, 100, 191}) {
       EXPECT_EQ(scopePixel(x, 40), gridPixel(x, 40)) << column;
@@ -129,21 +129,22 @@ TEST_F(ScopeView, MarkersBeyondTheAxisAreLeftOut) {
 }
 
 TEST_F(ScopeView, LampsShowTheLastStrokesPolarity) {
-  engine().hitIndicators[0] = 1.0f;
+  engine().display.hitIndicators[0].set(1.0f);
   showScope();
   for (int y = 1; y <= 16; ++y) {
     EXPECT_EQ(scopePixel(16, y), kWhite);
     EXPECT_EQ(scopePixel(80, y), kWhite);
     EXPECT_NE(scopePixel(81, y), kWhite);
   }
-  engine().hitIndicators[0] = 0.0f;
+  engine().display.hitIndicators[0].set(0.0f);
   paintScope();
   for (int y = 1; y <= 62; ++y) {
     EXPECT_EQ(scopePixel(16, y), kWhite) << y;
     EXPECT_EQ(scopePixel(17, y), gridPixel(17, y)) << y;
   }
   EXPECT_NE(scopePixel(16, 63), kWhite);
-  engine().hitIndicators[2] = 1e9f; // only a host-side fault could give this; the lamp ends at the edge
+  engine().display.hitIndicators[2].set(
+      1e9f); // only a host-side fault could give this; the lamp ends at the edge
   paintScope();
   EXPECT_EQ(scopePixel(191, 40), kWhite);
 }
@@ -152,18 +153,18 @@ TEST_F(ScopeView, TheVelocityBarBeforeTheFirstNoteIsOnePixel) {
   showScope();
   EXPECT_TRUE(scopeShowsSprite({kVelocityBarStrip.x, 0, 1, 2}, kVelocityAxisX, 1));
   EXPECT_EQ(scopePixel(kVelocityAxisX + 1, 1), gridPixel(kVelocityAxisX + 1, 1));
-  engine().lastVelocity = 127;
+  engine().display.lastVelocity.set(127);
   paintScope();
   EXPECT_TRUE(scopeShowsSprite({kVelocityBarStrip.x, 0, 128, 2}, kVelocityAxisX, 1));
-  engine().lastVelocity = 5000;
+  engine().display.lastVelocity.set(5000);
   paintScope();
   EXPECT_TRUE(scopeShowsSprite({kVelocityBarStrip.x, 0, 128, 2}, kVelocityAxisX, 1));
   EXPECT_EQ(scopePixel(kVelocityAxisX + 128, 1), gridPixel(kVelocityAxisX + 128, 1));
 }
 
 TEST_F(ScopeView, BothViewsOffShowTheGridWithTheLampsBarAndArrows) {
-  value(kScopeTrace) = 0;
-  value(kScopeCurve) = 0;
+  setValue(kScopeTrace, 0);
+  setValue(kScopeCurve, 0);
   fillLevels(1.0f);
   showScope();
   for (int y = 0; y < kScopeRows; ++y) {
@@ -180,9 +181,9 @@ TEST_F(ScopeView, BothViewsOffShowTheGridWithTheLampsBarAndArrows) {
 class CurveView : public ScopeView {
 protected:
   void showCurve(float curve) {
-    value(kScopeTrace) = 0;
-    value(kScopeCurve) = 1;
-    value(kCurve) = curve;
+    setValue(kScopeTrace, 0);
+    setValue(kScopeCurve, 1);
+    setValue(kCurve, curve);
     showScope();
   }
   static int lineRow(int v) { return 63 - v / 2; }
@@ -198,7 +199,7 @@ TEST_F(CurveView, TheMiddleCurveIsTheStraightLine) {
 }
 
 TEST_F(CurveView, TheSoftestCurveLiesBelowTheLine) {
-  engine().lastRawVelocity = 120; // the stroke's dash out of the way
+  engine().display.lastRawVelocity.set(120); // the stroke's dash out of the way
   showCurve(0);
   for (int v = 2; v <= 95; ++v) {
     const int x = kVelocityAxisX + v;
@@ -224,11 +225,11 @@ TEST_F(CurveView, TheHardestCurveLiesAboveTheLine) {
 TEST_F(CurveView, TheLastStrokeIsADashOnTheCurve) {
   showCurve(96);
   EXPECT_TRUE(scopeShowsSprite(kMarkerDash, 31, 63 - engine().velocityCurves[96][0] / 2));
-  engine().lastRawVelocity = 100;
+  engine().display.lastRawVelocity.set(100);
   const int dm = engine().velocityCurves[96][100];
   paintScope();
   EXPECT_TRUE(scopeShowsSprite(kMarkerDash, 131, 63 - dm / 2));
-  engine().lastRawVelocity = 900; // beyond the table: the last raw velocity there is
+  engine().display.lastRawVelocity.set(900); // beyond the table: the last raw velocity there is
   paintScope();
   EXPECT_TRUE(scopeShowsSprite(kMarkerDash, 158, 63 - engine().velocityCurves[96][127] / 2));
 }

@@ -1,6 +1,7 @@
 #include "editor/draw/value_readout.h"
 
 #include "editor/draw/scope_view.h"
+#include "editor_inspection.h"
 #include "open_editor.h"
 
 #include <algorithm>
@@ -62,10 +63,10 @@ TEST_F(Readout, ShowsEachParameterInItsFormat) {
       {kPeakScan, -300, "1:00;"},
   };
   for (const ReadoutCase& c : cases) {
-    editor().readoutState = kReadoutHidden;
+    EditorInspection::hideReadout(editor());
     editor().showReadout(c.parameter, c.value);
-    EXPECT_STREQ(editor().readoutText, c.text) << c.parameter << " at " << c.value;
-    EXPECT_EQ(editor().readoutState, kReadoutShown);
+    EXPECT_STREQ(editor().readout(), c.text) << c.parameter << " at " << c.value;
+    EXPECT_TRUE(editor().readoutShown());
   }
 }
 
@@ -75,9 +76,9 @@ TEST_F(Readout, TheBadgeShowsTheBlockCountWhateverValueItIsGiven) {
                                {kBlockCount, 1024, "1024:00;"},
                                {kBlockCount, 0, "0:00;"}};
   for (const ReadoutCase& c : cases) {
-    value(kBlockCount) = c.value;
+    setValue(kBlockCount, c.value);
     editor().showReadout(kBlockCount, 3.0f);
-    EXPECT_STREQ(editor().readoutText, c.text);
+    EXPECT_STREQ(editor().readout(), c.text);
   }
 }
 
@@ -89,10 +90,10 @@ TEST_F(Readout, TimesAreMillisecondsWhateverTheRate) {
   // The last one has not been resumed yet: neither is known.
   for (const Rate rate :
        {Rate{48000.0f, 48000.0f / 44100.0f}, Rate{96000.0f, 96000.0f / 44100.0f}, Rate{0, 0}}) {
-    effect->resumeSampleRate = rate.sampleRate;
-    engine().rateRatio = rate.ratio;
+    display().sampleRate.set(rate.sampleRate);
+    display().rateRatio.set(rate.ratio);
     editor().showReadout(kPeakScan, 120);
-    EXPECT_STREQ(editor().readoutText, "3:72;") << rate.sampleRate;
+    EXPECT_STREQ(editor().readout(), "3:72;") << rate.sampleRate;
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(ReadoutDrawing, GlyphsAreCentredOnTheirColumn) {
 
 // Centred, eight glyphs would reach past the scope's right edge; they move left to end there.
 TEST_F(ReadoutDrawing, ALongTextEndsAtTheRightEdge) {
-  value(kBlockCount) = 1024;
+  setValue(kBlockCount, 1024);
   editor().showReadout(kBlockCount, 0);
   showScope();
   expectGlyphs("1024:00;", kScopeColumns - 8 * 16);
@@ -131,17 +132,17 @@ TEST_F(ReadoutDrawing, AHiddenReadoutIsLeftOutOfTheNextPicture) {
   editor().showReadout(kThreshold, 22);
   showScope();
   ASSERT_TRUE(scopeShowsSprite(largeGlyphCell('2'), kReadoutCentreX - 16, kReadoutTop));
-  editor().readoutState = kReadoutHidden;
+  EditorInspection::hideReadout(editor());
   paintScope();
-  EXPECT_STREQ(editor().readoutText, "22");
+  EXPECT_STREQ(editor().readout(), "22");
   EXPECT_EQ(scopePixel(kReadoutCentreX - 8, kReadoutTop + 8),
             gridPixel(kReadoutCentreX - 8, kReadoutTop + 8));
 }
 
 TEST_F(ReadoutDrawing, NoReadoutIsDrawnOverTheTitle) {
   editor().showReadout(kThreshold, 22);
-  editor().capture.scopeRedraw = kRedrawRequested;
-  editor().paintEditor(0);
+  display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+  editor().paintEditor(false);
   EXPECT_TRUE(scopeShowsSprite(kScopeSurface, 0, 0));
 }
 

@@ -13,7 +13,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(EnteringSamples, NonNumbersCountAsSilenceAndHugeValuesAreLimited) {
   EngineRig rig;
-  rig.parameters.value[kMonitorTrigger] = 1.0f; // the raw input on the monitor
+  rig.parameters.setValue(kMonitorTrigger, 1.0f); // the raw input on the monitor
   const std::vector<float> input = {
       kNaN, kInf, -kInf, 1e30f, -1e30f, 0.5f, -std::numeric_limits<float>::denorm_min()};
   const std::vector<float> output = rig.run(input);
@@ -34,9 +34,9 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
     const float bad = c.bad;
     SCOPED_TRACE(bad);
     EngineRig rig;
-    rig.parameters.value[kFilterType] = 2.0f;
-    rig.parameters.value[kInputGain] = 3.0f;
-    rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 2.0f, true);
+    rig.parameters.setValue(kFilterType, 2.0f);
+    rig.parameters.setValue(kInputGain, 3.0f);
+    rig.engine->designFilter(6492.0f, 680.0f, 924.0f, 2.0f, true);
     std::vector<float> signal = signalWith(6000, {{4000, 0.9f, 0.9f, 4}});
     for (std::size_t i = 500; i < 600; ++i) {
       signal[i] = bad;
@@ -52,8 +52,8 @@ TEST(EnteringSamples, ABurstOfBadSamplesDoesNotStopDetection) {
 
 TEST(EnteringSamples, AFilterHistoryPoisonedFromOutsideIsClearedAtTheNextBlock) {
   EngineRig rig;
-  rig.parameters.value[kFilterType] = 3.0f;
-  rig.engine->filter.design(6492.0f, 680.0f, 924.0f, 3.0f, true);
+  rig.parameters.setValue(kFilterType, 3.0f);
+  rig.engine->designFilter(6492.0f, 680.0f, 924.0f, 3.0f, true);
   rig.engine->filter.notchSection.y1 = kNaN;
   const std::vector<float> output = rig.run(std::vector<float>(64, 0.25f));
   for (float sample : output) {
@@ -65,15 +65,15 @@ TEST(SampleRate, RatesThatAreNoRatesCountAs44100) {
   for (float rate : {0.0f, -44100.0f, kNaN, kInf, -kInf, 0.5f, 1e-30f}) {
     TriggerEngine engine;
     EXPECT_EQ(engine.setSampleRate(rate), 44100.0f) << rate;
-    EXPECT_EQ(engine.clockIncrement, 1.0f);
-    EXPECT_EQ(engine.rateRatio, 1.0f);
+    EXPECT_EQ(engine.clockIncrement(), 1.0f);
+    EXPECT_EQ(engine.display.rateRatio.get(), 1.0f);
   }
   TriggerEngine engine;
   EXPECT_EQ(engine.setSampleRate(88200.0f), 88200.0f);
-  EXPECT_EQ(engine.clockIncrement, 0.5f);
-  EXPECT_EQ(engine.rateRatio, 2.0f);
+  EXPECT_EQ(engine.clockIncrement(), 0.5f);
+  EXPECT_EQ(engine.display.rateRatio.get(), 2.0f);
   EXPECT_EQ(engine.setSampleRate(1.0f), 1.0f);
-  EXPECT_EQ(engine.clockIncrement, 44100.0f);
+  EXPECT_EQ(engine.clockIncrement(), 44100.0f);
 }
 
 // At 1 Hz the clock jumps by 44100 units a sample, straight past the cap every time.
@@ -87,8 +87,8 @@ TEST(SampleRate, TheLowestRateKeepsTheClockInRange) {
 TEST(Envelope, StaysFiniteWhateverTheSlope) {
   for (float slope : {3e38f, -3e38f}) {
     EngineRig rig;
-    rig.parameters.value[kSlope] = slope;
-    rig.parameters.value[kHeadroom] = 512.0f;
+    rig.parameters.setValue(kSlope, slope);
+    rig.parameters.setValue(kHeadroom, 512.0f);
     std::vector<float> noise(20000);
     std::uint32_t seed = 7;
     for (float& sample : noise) {
@@ -97,16 +97,23 @@ TEST(Envelope, StaysFiniteWhateverTheSlope) {
     }
     rig.run(noise);
     EXPECT_TRUE(std::isfinite(rig.engine->envelope)) << slope;
-    EXPECT_TRUE(std::isfinite(rig.engine->triggerMargin)) << slope;
+    EXPECT_TRUE(std::isfinite(rig.engine->display.triggerMargin.get())) << slope;
   }
 }
 
-TEST(NoteOff, AHugeLengthStaysWithinTheFrameRange) {
+// The length is cut to 2^30 samples: the note-off waits that long, then goes out where it belongs.
+TEST(NoteOff, AHugeLengthIsCutTo2To30Samples) {
   EngineRig rig;
-  rig.parameters.value[kLength] = 1e30f;
+  rig.parameters.setValue(kLength, 1e30f);
   rig.run(signalWith(3000, {{1000}}), 4096);
+  ASSERT_EQ(rig.noteOns().size(), 1u);
+  const std::int64_t due = rig.noteOns()[0].position() + (1 << 30);
+  rig.engine->passFrames(std::int32_t(due - rig.position - 100));
+  rig.position = due - 100;
+  rig.run(std::vector<float>(200, 0.0f), 200);
   ASSERT_EQ(rig.noteOffs().size(), 1u);
-  EXPECT_EQ(rig.noteOffs()[0].message.deltaFrames, rig.noteOns()[0].message.deltaFrames + (1 << 30));
+  EXPECT_EQ(rig.noteOffs()[0].position(), due);
+  EXPECT_EQ(rig.noteOffs()[0].message.deltaFrames, 100);
 }
 
 } // namespace

@@ -9,18 +9,16 @@
 
 namespace {
 
-ParameterTable startTable() {
-  ParameterTable table;
-  for (int i = 0; i < kParameterCount; ++i) {
-    table.value[i] = kParameterInfo[i].startValue;
-    table.minimum[i] = kParameterInfo[i].minimum;
-    table.maximum[i] = kParameterInfo[i].maximum;
+// The table as an effect has it right after construction.
+struct StartTable : ParameterTable {
+  StartTable() {
+    loadDefaults();
+    loadStartValues();
   }
-  return table;
-}
+};
 
 TEST(BlockSettings, StartValues) {
-  const BlockSettings s = readBlockSettings(startTable(), 1.0f);
+  const BlockSettings s = readBlockSettings(StartTable(), 1.0f);
   EXPECT_EQ(s.filterType, 2);
   EXPECT_EQ(s.inputGain, 1.0 + double(1.9f) * 3.0);
   EXPECT_EQ(s.peakScan, 120);
@@ -47,8 +45,8 @@ TEST(BlockSettings, NoteOffDelayFollowsTheRate) {
   };
   for (const Case& c : {Case{48000.0f / 44100.0f, 24, 6530}, Case{2.0f, 24, 12000}, Case{0.5f, 24, 3000},
                         Case{1.0f, 1, 250}, Case{1.0f, 100, 25000}}) {
-    ParameterTable table = startTable();
-    table.value[kLength] = c.length;
+    StartTable table;
+    table.setValue(kLength, c.length);
     EXPECT_EQ(readBlockSettings(table, c.rateRatio).noteOffDelay, c.delay) << c.rateRatio << " " << c.length;
   }
 }
@@ -61,9 +59,9 @@ TEST(BlockSettings, MonitorSwitches) {
   for (const Case& c : {Case{1, 0, MonitorSource::kSilent}, Case{1, 1, MonitorSource::kSilent},
                         Case{0.5f, 0, MonitorSource::kSilent}, Case{0, 1, MonitorSource::kRawInput},
                         Case{0, 0.25f, MonitorSource::kRawInput}, Case{0, 0, MonitorSource::kConditioned}}) {
-    ParameterTable table = startTable();
-    table.value[kMonitorMute] = c.mute;
-    table.value[kMonitorTrigger] = c.trigger;
+    StartTable table;
+    table.setValue(kMonitorMute, c.mute);
+    table.setValue(kMonitorTrigger, c.trigger);
     EXPECT_EQ(readBlockSettings(table, 1.0f).monitor, c.source) << c.mute << " " << c.trigger;
   }
 }
@@ -122,8 +120,8 @@ TEST(BlockSettings, HostValuesThatWouldFaultAreMadeSafe) {
       {kMute, -1, mute, 1},
   };
   for (const Case& c : cases) {
-    ParameterTable table = startTable();
-    table.value[c.index] = c.value;
+    StartTable table;
+    table.setValue(c.index, c.value);
     EXPECT_EQ(c.read(readBlockSettings(table, 1.0f)), c.expected)
         << "index " << c.index << " value " << c.value;
   }
@@ -131,20 +129,20 @@ TEST(BlockSettings, HostValuesThatWouldFaultAreMadeSafe) {
 
 TEST(BlockSettings, HeadroomAboveItsMaximumCountsAsTheMaximum) {
   for (float headroom : {512.0f, 2512.0f, 5000.0f, 1e38f}) {
-    ParameterTable table = startTable();
-    table.value[kHeadroom] = headroom;
+    StartTable table;
+    table.setValue(kHeadroom, headroom);
     EXPECT_EQ(readBlockSettings(table, 1.0f).envelopeDivisor, 2.0) << headroom;
   }
-  ParameterTable table = startTable();
-  table.value[kHeadroom] = -488.0f;
+  StartTable table;
+  table.setValue(kHeadroom, -488.0f);
   EXPECT_EQ(readBlockSettings(table, 1.0f).envelopeDivisor, 3.0);
 }
 
 TEST(UsableValue, NonNumbersReadAsTheDefault) {
-  ParameterTable table = startTable();
-  table.value[kFilterFreq] = std::numeric_limits<float>::quiet_NaN();
-  table.value[kResonance] = -std::numeric_limits<float>::infinity();
-  table.value[kThreshold] = 1e30f;
+  StartTable table;
+  table.setValue(kFilterFreq, std::numeric_limits<float>::quiet_NaN());
+  table.setValue(kResonance, -std::numeric_limits<float>::infinity());
+  table.setValue(kThreshold, 1e30f);
   EXPECT_EQ(usableValue(table, kFilterFreq), 6492.0f);
   EXPECT_EQ(usableValue(table, kResonance), 680.0f);
   EXPECT_EQ(usableValue(table, kThreshold), 1e30f);

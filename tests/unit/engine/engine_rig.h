@@ -8,30 +8,35 @@
 #include <vector>
 
 #include "engine/trigger_engine.h"
+#include "tests/support/synthetic_strokes.h"
 
 struct RecordedMessage {
   std::int64_t blockStart; // absolute position of the block the message was sent in
+  std::int32_t blockFrames;
   MidiMessage message;
   std::int64_t position() const { return blockStart + message.deltaFrames; }
+  bool insideItsBlock() const { return message.deltaFrames >= 0 && message.deltaFrames < blockFrames; }
 };
 
 class MessageRecorder : public NoteOutput {
 public:
-  void sendMidiMessage(const MidiMessage& message) override { messages.push_back({blockStart, message}); }
+  void sendMidiMessage(const MidiMessage& message) override {
+    messages.push_back({blockStart, blockFrames, message});
+  }
   std::int64_t blockStart = 0;
+  std::int32_t blockFrames = 0;
   std::vector<RecordedMessage> messages;
 };
 
 class EngineRig {
 public:
-  explicit EngineRig(float sampleRate = 44100.0f)
-      : engine(std::make_unique<TriggerEngine>()), capture(std::make_unique<ScopeCapture>()) {
+  explicit EngineRig(float sampleRate = 44100.0f) : engine(std::make_unique<TriggerEngine>()) {
     parameters.loadDefaults();
     parameters.loadStartValues();
     engine->setSampleRate(sampleRate);
-    parameters.value[kFilterType] = 4.0f;
-    parameters.value[kInputGain] = 0.0f;
-    parameters.value[kMonitorMute] = 0.0f;
+    parameters.setValue(kFilterType, 4.0f);
+    parameters.setValue(kInputGain, 0.0f);
+    parameters.setValue(kMonitorMute, 0.0f);
   }
 
   // Runs the input in blocks of blockSize; returns the monitor output.
@@ -42,11 +47,28 @@ public:
          start += static_cast<std::size_t>(blockSize)) {
       const auto frames = static_cast<std::int32_t>(std::min<std::size_t>(blockSize, input.size() - start));
       notes.blockStart = position;
+      notes.blockFrames = frames;
       processedCount = engine->runBlock({input.data() + start, output.data() + start, frames, accumulate},
-                                        parameters, *capture, notes);
+                                        parameters, notes);
       position += frames;
     }
     return output;
+  }
+
+  // Silence, until every note-off owed has gone out.
+  void runUntilNoNoteOffIsOwed(int blockSize = 4096) {
+    for (int block = 0; engine->pendingNoteOffCount() > 0 && block < 1000; ++block) {
+      run(std::vector<float>(std::size_t(blockSize), 0.0f), blockSize);
+    }
+  }
+
+  bool everyMessageInsideItsBlock() const {
+    for (const RecordedMessage& m : notes.messages) {
+      if (!m.insideItsBlock()) {
+        return false;
+      }
+    }
+    return true;
   }
 
   std::vector<RecordedMessage> noteOns() const { return withStatusAbove(0x90); }
@@ -61,7 +83,7 @@ public:
   }
 
   std::unique_ptr<TriggerEngine> engine;
-  std::unique_ptr<ScopeCapture> capture;
+  ScopeCapture& capture() { return engine->display.capture; }
   ParameterTable parameters;
   MessageRecorder notes;
   std::int64_t position = 0;
@@ -78,25 +100,3 @@ private:
     return found;
   }
 };
-
-// Silence with strokes written into it: a peak of `peak` held for `hold` samples, a second half as
-// high, then silence and a raw peak of `scanPeak` a few samples later, inside the peak-scan window.
-struct Stroke {
-  std::size_t start;
-  float peak = 0.5f;
-  float scanPeak = 0.5f;
-  int hold = 1;
-};
-
-inline std::vector<float> signalWith(std::size_t length, std::initializer_list<Stroke> strokes) {
-  std::vector<float> signal(length, 0.0f);
-  for (const Stroke& stroke : strokes) {
-    const auto hold = static_cast<std::size_t>(stroke.hold);
-    for (std::size_t i = 0; i < hold; ++i) {
-      signal[stroke.start + i] = stroke.peak;
-      signal[stroke.start + hold + i] = stroke.peak * 0.5f;
-      signal[stroke.start + 5 * hold + i] = stroke.scanPeak;
-    }
-  }
-  return signal;
-}

@@ -16,7 +16,7 @@ TEST(StartUp, TheClockPassesTheCapOnTheThirdSampleWithoutANote) {
   EXPECT_EQ(rig.engine->sampleClock, 1.0f);
   EXPECT_EQ(rig.engine->clockWrapValue, 0.0f);
   EXPECT_TRUE(rig.notes.messages.empty());
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawRequested);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
 }
 
 // At rates up to 44100 Hz every sample is processed, so the note-on comes exactly kPeakScan clock
@@ -40,8 +40,10 @@ TEST(NoteTiming, NoteOnAfterThePeakScanAndNoteOffAfterTheLength) {
     const std::int64_t armedAt = kStrokeAt + 1;
     EXPECT_EQ(ons[0].position(), armedAt + c.scanSamples);
     EXPECT_EQ(ons[0].message.deltaFrames, (armedAt + c.scanSamples) % c.blockSize);
-    EXPECT_EQ(offs[0].blockStart, ons[0].blockStart);
-    EXPECT_EQ(offs[0].message.deltaFrames, ons[0].message.deltaFrames + c.noteOffDelay);
+    // The note-off goes out in the block that holds its sample.
+    EXPECT_EQ(offs[0].position(), ons[0].position() + c.noteOffDelay);
+    EXPECT_EQ(offs[0].message.deltaFrames, offs[0].position() % c.blockSize);
+    EXPECT_TRUE(rig.everyMessageInsideItsBlock());
     EXPECT_EQ(ons[0].message.status, 0x99);
     EXPECT_EQ(offs[0].message.status, 0x89);
     EXPECT_EQ(ons[0].message.data1, 36);
@@ -65,26 +67,26 @@ TEST(Velocity, RawPeakInTheWindowThroughTheCurve) {
         Case{0.5f, 4, -3, 71, 0}, Case{0.5f, 4, NAN, 71, 96}, Case{50.0f, 4, 96, 127, 96}}) {
     SCOPED_TRACE(testing::Message() << "scan peak " << c.scanPeak << ", curve " << c.curve);
     EngineRig rig;
-    rig.parameters.value[kVelocityGain] = c.velocityGain;
-    rig.parameters.value[kCurve] = c.curve;
+    rig.parameters.setValue(kVelocityGain, c.velocityGain);
+    rig.parameters.setValue(kCurve, c.curve);
     Stroke stroke{kStrokeAt};
     stroke.scanPeak = c.scanPeak;
     rig.run(signalWith(3000, {stroke}));
     ASSERT_EQ(rig.noteOns().size(), 1u);
-    EXPECT_EQ(rig.engine->lastRawVelocity, c.rawVelocity);
+    EXPECT_EQ(rig.engine->display.lastRawVelocity.get(), c.rawVelocity);
     const int velocity = rig.engine->velocityCurves[c.curveUsed][c.rawVelocity];
-    EXPECT_EQ(rig.engine->lastVelocity, velocity);
+    EXPECT_EQ(rig.engine->display.lastVelocity.get(), velocity);
     EXPECT_EQ(rig.noteOns()[0].message.data2, velocity);
   }
 }
 
 TEST(Velocity, APeakScanBelowOneSendsTheNoteInTheArmingSampleWithVelocityOne) {
   EngineRig rig;
-  rig.parameters.value[kPeakScan] = 0.5f;
+  rig.parameters.setValue(kPeakScan, 0.5f);
   rig.run(signalWith(3000, {{kStrokeAt}}));
   ASSERT_EQ(rig.noteOns().size(), 1u);
   EXPECT_EQ(rig.noteOns()[0].position(), static_cast<std::int64_t>(kStrokeAt + 1));
-  EXPECT_EQ(rig.engine->lastRawVelocity, 0);
+  EXPECT_EQ(rig.engine->display.lastRawVelocity.get(), 0);
   EXPECT_EQ(rig.noteOns()[0].message.data2, 1);
 }
 
@@ -118,9 +120,10 @@ TEST(Arming, ThresholdEnvelopeMaskVelocityAndDecayDecideWhichStrokesCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EngineRig rig;
-    rig.parameters.value[kThreshold] = c.threshold;
-    rig.parameters.value[kSlope] = c.slope;
+    rig.parameters.setValue(kThreshold, c.threshold);
+    rig.parameters.setValue(kSlope, c.slope);
     rig.run(c.signal);
+    rig.runUntilNoNoteOffIsOwed();
     EXPECT_EQ(rig.noteOns().size(), c.notes);
     EXPECT_EQ(rig.noteOffs().size(), c.notes);
   }
@@ -140,12 +143,12 @@ TEST(Arming, TwoStrokesWithinTheNoteLengthGiveTwoOverlappingNotes) {
 
 TEST(Mute, HitsAreArmedButTheNoteWaitsUntilMuteIsCleared) {
   EngineRig rig;
-  rig.parameters.value[kMute] = 1.0f;
+  rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(kStrokeAt + 640, {{kStrokeAt}}));
   EXPECT_TRUE(rig.notes.messages.empty());
-  EXPECT_EQ(rig.engine->noteSent, 0);
+  EXPECT_FALSE(rig.engine->noteSent);
   EXPECT_LT(rig.engine->sampleClock, 640.0f); // the clock restarted at the hit
-  rig.parameters.value[kMute] = 0.0f;
+  rig.parameters.setValue(kMute, 0.0f);
   rig.run(std::vector<float>(64, 0.0f));
   ASSERT_EQ(rig.noteOns().size(), 1u);
   EXPECT_EQ(rig.noteOns()[0].message.deltaFrames, 0);
@@ -160,8 +163,8 @@ TEST(Polarity, TheLampTellsTheSignOfTheStrongestSampleBeforeTheNote) {
     stroke.scanPeak = 0.9f * sign;
     rig.run(signalWith(3000, {stroke}));
     ASSERT_EQ(rig.noteOns().size(), 1u);
-    EXPECT_EQ(rig.engine->hitIndicators[0], sign > 0 ? 1.0f : 0.0f);
-    EXPECT_EQ(rig.capture->scopeMode, kScopeModeScope);
+    EXPECT_EQ(rig.engine->display.hitIndicators[0].get(), sign > 0 ? 1.0f : 0.0f);
+    EXPECT_EQ(rig.capture().scopeMode.get(), ScopeMode::kScopeModeScope);
   }
 }
 
@@ -169,16 +172,16 @@ TEST(Polarity, TheLampTellsTheSignOfTheStrongestSampleBeforeTheNote) {
 // column 0, and what the last of them saw stays there: the raw input at clock 9 and the envelope.
 TEST(Capture, EachColumnHoldsTheLastLevelAndEnvelopeOfItsClockSpan) {
   EngineRig rig;
-  rig.parameters.value[kScopeZoom] = 10.0f;
+  rig.parameters.setValue(kScopeZoom, 10.0f);
   std::vector<float> signal = signalWith(kStrokeAt + 60, {{kStrokeAt, 0.5f, 0.0f}});
   signal[kStrokeAt + 1 + 4] = -0.7f;
   signal[kStrokeAt + 1 + 9] = -0.3f;
   rig.run(signal);
-  EXPECT_EQ(rig.capture->levelTrace[0], 0.3f);
-  EXPECT_EQ(rig.capture->levelTrace[1], 0.0f);
+  EXPECT_EQ(rig.capture().levelTrace[0].get(), 0.3f);
+  EXPECT_EQ(rig.capture().levelTrace[1].get(), 0.0f);
   // The post-peak after clock 4 renewed the envelope from the hit's three starting values.
   const double start = float(23 * 0.003);
-  EXPECT_EQ(rig.capture->envelopeTrace[0], float((start + start + 23 * 0.003) / 2.235));
+  EXPECT_EQ(rig.capture().envelopeTrace[0].get(), float((start + start + 23 * 0.003) / 2.235));
   EXPECT_EQ(rig.engine->sampleClock, 59.0f);
 }
 
@@ -188,65 +191,87 @@ TEST(Capture, ColumnsOutsideTheArraysAreNotWritten) {
   for (float zoom : {0.5f, 0.01f, 0.0f, -3.0f, 1e-30f, NAN, INFINITY}) {
     SCOPED_TRACE(zoom);
     EngineRig rig;
-    rig.parameters.value[kScopeZoom] = zoom;
+    rig.parameters.setValue(kScopeZoom, zoom);
     rig.run(signalWith(40000, {{kStrokeAt}, {30000}}));
     EXPECT_EQ(rig.noteOns().size(), 2u);
   }
   EngineRig rig;
-  rig.parameters.value[kScopeZoom] = 0.5f; // clock 16384 is the last one inside
+  rig.parameters.setValue(kScopeZoom, 0.5f); // clock 16384 is the last one inside
   rig.run(std::vector<float>(16400, 0.0f));
-  EXPECT_EQ(rig.capture->levelTrace[kCaptureColumns - 1], 2e-13f);
+  EXPECT_EQ(rig.capture().levelTrace[kCaptureColumns - 1].get(), 2e-13f);
 }
 
 TEST(Margin, RelaxesBackToOneAndAsksForRedrawsMeanwhile) {
   EngineRig rig;
   rig.run(signalWith(1200, {{kStrokeAt}}));
-  EXPECT_LT(rig.engine->triggerMargin, 1.0f);
-  rig.capture->scopeRedraw = kRedrawNone;
+  EXPECT_LT(rig.engine->display.triggerMargin.get(), 1.0f);
+  rig.capture().scopeRedraw.set(ScopeRedraw::kRedrawNone);
   rig.run(std::vector<float>(64, 0.0f));
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawRequested);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
   rig.run(std::vector<float>(600000, 0.0f), 4096);
-  EXPECT_EQ(rig.engine->triggerMargin, 1.0f);
-  rig.capture->scopeRedraw = kRedrawNone;
+  EXPECT_EQ(rig.engine->display.triggerMargin.get(), 1.0f);
+  rig.capture().scopeRedraw.set(ScopeRedraw::kRedrawNone);
   rig.run(std::vector<float>(100, 0.0f));
-  EXPECT_EQ(rig.capture->scopeRedraw, kRedrawNone);
+  EXPECT_EQ(rig.capture().scopeRedraw.get(), ScopeRedraw::kRedrawNone);
 }
 
-TEST(Restart, AStepRestartTakesEffectNowAndAgainAtTheNextBlock) {
+// The editor's thread asks; the next block restarts, once, over whatever clock the last block left.
+TEST(Restart, AStepRestartTakesEffectAtTheNextBlockOnce) {
   EngineRig rig;
   rig.run(std::vector<float>(500, 0.0f));
+  const float clock = rig.engine->sampleClock;
   rig.engine->restartDetection(121.0f);
-  EXPECT_EQ(rig.engine->sampleClock, 121.0f);
-  EXPECT_EQ(rig.engine->envelopeBack1, 0.0f);
-  // As if a block running meanwhile had stored its own clock back over the edit's.
-  rig.engine->sampleClock = 777.0f;
+  EXPECT_EQ(rig.engine->sampleClock, clock);
   rig.engine->envelope = rig.engine->envelopeBack1 = rig.engine->envelopeBack2 = 0.5f;
   rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 121.0f);
-  EXPECT_EQ(rig.engine->envelope, 0.0f);
+  for (float envelope : {rig.engine->envelope, rig.engine->envelopeBack1, rig.engine->envelopeBack2}) {
+    EXPECT_EQ(envelope, 0.0f);
+  }
   rig.engine->sampleClock = 777.0f;
   rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 777.0f); // applied once only
-  for (float clock : {NAN, INFINITY, 1e30f}) {
-    rig.engine->restartDetection(clock);
+  for (float wild : {NAN, INFINITY, 1e30f}) {
+    rig.engine->restartDetection(wild);
+    rig.run({});
     EXPECT_EQ(rig.engine->sampleClock, 32001.0f);
   }
   rig.engine->restartDetection(-5.0f);
+  rig.run({});
   EXPECT_EQ(rig.engine->sampleClock, 0.0f);
 }
 
 TEST(Resume, ResetsClearThePendingNoteAndThePolarityLamp) {
   EngineRig rig;
-  rig.parameters.value[kMute] = 1.0f;
+  rig.parameters.setValue(kMute, 1.0f);
   rig.run(signalWith(1100, {{kStrokeAt}}));
-  ASSERT_EQ(rig.engine->noteSent, 0);
-  rig.engine->hitIndicators[0] = 1.0f;
+  ASSERT_FALSE(rig.engine->noteSent);
+  rig.engine->display.hitIndicators[0].set(1.0f);
   const float clock = rig.engine->sampleClock;
   rig.engine->resumeResets();
-  EXPECT_EQ(rig.engine->noteSent, 1);
-  EXPECT_EQ(rig.engine->hitIndicators[0], 0.0f);
+  EXPECT_EQ(rig.engine->display.hitIndicators[0].get(), 0.0f); // the lamp at once
+  rig.run({});
+  EXPECT_TRUE(rig.engine->noteSent);
   EXPECT_EQ(rig.engine->polarityTracker.trackerMax, 0.0f);
   EXPECT_EQ(rig.engine->sampleClock, clock);
+}
+
+// A shorter note after a long one ends first: the queue keeps the note-offs in the order of their
+// samples, not of their notes.
+TEST(NoteOffQueue, AShorterLaterNoteEndsFirst) {
+  EngineRig rig;
+  rig.parameters.setValue(kLength, 100.0f); // 25000 samples
+  rig.run(signalWith(2000, {{kStrokeAt}}), 500);
+  rig.parameters.setValue(kLength, 1.0f); // 250 samples
+  rig.run(signalWith(2000, {{kStrokeAt}}), 500);
+  rig.runUntilNoNoteOffIsOwed();
+  const auto ons = rig.noteOns();
+  const auto offs = rig.noteOffs();
+  ASSERT_EQ(ons.size(), 2u);
+  ASSERT_EQ(offs.size(), 2u);
+  EXPECT_EQ(offs[0].position(), ons[1].position() + 250);
+  EXPECT_EQ(offs[1].position(), ons[0].position() + 25000);
+  EXPECT_TRUE(rig.everyMessageInsideItsBlock());
 }
 
 } // namespace

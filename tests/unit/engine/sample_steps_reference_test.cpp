@@ -22,9 +22,13 @@ constexpr int kClockCap = 32000;
 struct Reference {
   DetectorState state;
   TriggerFilter filter;
-  std::unique_ptr<ScopeCapture> capture = std::make_unique<ScopeCapture>();
+  std::unique_ptr<DisplayState> display = std::make_unique<DisplayState>();
+  ScopeCapture& capture = display->capture;
   MessageRecorder notes;
   float processedCount = 0.0f;
+  // The note-offs owed, earliest first, and where the current block starts.
+  std::vector<PendingNoteOff> owed;
+  std::int64_t blockStart = 0;
 
   static float entering(float x) {
     if (std::fabs(x) <= 1e6f) {
@@ -41,6 +45,10 @@ struct Reference {
     for (int i = 0; i < frames; ++i) {
       sample(input[i], output[i], accumulate, settings, clockIncrement, curves);
     }
+    if (frames > 0) {
+      sendOwedBefore(blockStart + frames);
+      blockStart += frames;
+    }
   }
 
   void sample(float input, float& out, bool accumulate, const BlockSettings& s, float clockIncrement,
@@ -54,7 +62,7 @@ struct Reference {
       }
       if (int(d.sampleClock) > kClockCap) {
         d.sampleClock = d.previousClock = d.clockWrapValue;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       const double f = filter.run(x, s.filterType);
       double gained = s.inputGain * double(float(f + 0.0000000000001)) + 0.0000000000001;
@@ -67,15 +75,15 @@ struct Reference {
       noteStep(s, curves);
       const double column = double(d.sampleClock) / s.scopeZoom;
       if (column > -1.0 && column < kCaptureColumns) {
-        capture->levelTrace[int(column)] = level;
-        capture->envelopeTrace[int(column)] = d.envelope;
+        capture.levelTrace[int(column)].set(level);
+        capture.envelopeTrace[int(column)].set(d.envelope);
       }
       const float relaxed = float(double(d.triggerMargin) + double(0.000002f));
       if (relaxed > 1.0f) {
         d.triggerMargin = 1.0f;
       } else {
         d.triggerMargin = relaxed;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       processedCount += 1.0f;
       d.monitorHold = s.monitor == MonitorSource::kSilent
@@ -104,11 +112,11 @@ struct Reference {
   void peakStep(float level, const BlockSettings& s) {
     DetectorState& d = state;
     if (level > d.previousLevel) {
-      d.rising = 1;
+      d.rising = true;
       d.previousLevel = level;
       return;
     }
-    if (d.rising == 1) {
+    if (d.rising) {
       if (d.peakHold < d.previousLevel) {
         d.peakHold = d.previousLevel;
       }
@@ -125,37 +133,56 @@ struct Reference {
         d.peakHold = 0.0f;
         d.sampleClock = 0.0f;
         d.previousClock = 32002.0f;
-        d.noteSent = 0;
+        d.noteSent = false;
         d.envelope = d.envelopeBack1 = d.envelopeBack2 = s.slopeLevel;
-        capture->scopeRedraw = kRedrawRequested;
+        capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
       }
       if (double(d.triggerLevel) - double(level) < double(d.triggerMargin)) {
         d.triggerMargin = float(double(d.triggerLevel) - double(level));
       }
       d.lastPostPeakLevel = level;
     }
-    d.rising = 0;
+    d.rising = false;
     d.previousLevel = level;
   }
 
   void noteStep(const BlockSettings& s, const VelocityCurveTable& curves) {
     DetectorState& d = state;
-    if (s.mute || int(d.sampleClock) < s.peakScan || d.noteSent != 0) {
+    if (s.mute || int(d.sampleClock) < s.peakScan || d.noteSent) {
       return;
     }
-    d.noteSent = 1;
+    d.noteSent = true;
     const double scaled = s.velocityScale * d.peakHold;
-    d.lastRawVelocity = !(scaled > 0.0) ? 0 : (scaled >= 127.0 ? 127 : int(scaled));
-    d.lastVelocity = curves[s.curve][d.lastRawVelocity];
-    capture->scopeRedraw = kRedrawRequested;
-    capture->scopeMode = kScopeModeScope;
-    d.hitIndicators[0] = d.polarityTracker.trackerResult;
+    const int raw = !(scaled > 0.0) ? 0 : (scaled >= 127.0 ? 127 : int(scaled));
+    const std::int32_t velocity = curves[s.curve][raw];
+    display->lastRawVelocity.set(raw);
+    display->lastVelocity.set(velocity);
+    capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
+    capture.scopeMode.set(ScopeMode::kScopeModeScope);
+    display->hitIndicators[0].set(d.polarityTracker.trackerResult);
     d.polarityTracker.trackerMax = 0.0f;
-    notes.sendMidiMessage({d.sampleIndex, s.noteOnStatus, s.note, std::uint8_t(d.lastVelocity)});
-    const std::int64_t off = std::int64_t(d.sampleIndex) + s.noteOffDelay;
-    notes.sendMidiMessage(
-        {std::int32_t(std::min<std::int64_t>(off, std::numeric_limits<std::int32_t>::max())), s.noteOffStatus,
-         s.note, 0});
+    const std::int64_t position = blockStart + d.sampleIndex;
+    sendOwedBefore(position + 1);
+    notes.sendMidiMessage({d.sampleIndex, s.noteOnStatus, s.note, std::uint8_t(velocity)});
+    if (owed.size() == std::size_t(NoteOffQueue::kCapacity)) {
+      notes.sendMidiMessage({d.sampleIndex, owed.front().message.status, owed.front().message.data1, 0});
+      owed.erase(owed.begin());
+    }
+    const PendingNoteOff noteOff{position + s.noteOffDelay, {0, s.noteOffStatus, s.note, 0}};
+    auto later = owed.begin();
+    while (later != owed.end() && later->position <= noteOff.position) {
+      ++later;
+    }
+    owed.insert(later, noteOff);
+  }
+
+  void sendOwedBefore(std::int64_t position) {
+    while (!owed.empty() && owed.front().position < position) {
+      const PendingNoteOff& first = owed.front();
+      notes.sendMidiMessage({std::int32_t(std::max<std::int64_t>(first.position - blockStart, 0)),
+                             first.message.status, first.message.data1, 0});
+      owed.erase(owed.begin());
+    }
   }
 };
 
@@ -166,13 +193,36 @@ template <typename T> bool sameBits(const T& a, const T& b) {
 bool sameState(const DetectorState& a, const DetectorState& b) {
   return sameBits(a.previousLevel, b.previousLevel) && sameBits(a.peakHold, b.peakHold) &&
          sameBits(a.sampleClock, b.sampleClock) && sameBits(a.previousClock, b.previousClock) &&
-         a.rising == b.rising && a.lastVelocity == b.lastVelocity && a.lastRawVelocity == b.lastRawVelocity &&
-         sameBits(a.triggerMargin, b.triggerMargin) && a.sampleIndex == b.sampleIndex &&
-         sameBits(a.lastPostPeakLevel, b.lastPostPeakLevel) && sameBits(a.triggerLevel, b.triggerLevel) &&
-         a.noteSent == b.noteSent && sameBits(a.clockWrapValue, b.clockWrapValue) &&
-         sameBits(a.envelopeBack2, b.envelopeBack2) && sameBits(a.envelopeBack1, b.envelopeBack1) &&
-         sameBits(a.envelope, b.envelope) && sameBits(a.monitorHold, b.monitorHold) &&
-         sameBits(a.polarityTracker, b.polarityTracker) && sameBits(a.hitIndicators, b.hitIndicators);
+         a.rising == b.rising && sameBits(a.triggerMargin, b.triggerMargin) &&
+         a.sampleIndex == b.sampleIndex && sameBits(a.lastPostPeakLevel, b.lastPostPeakLevel) &&
+         sameBits(a.triggerLevel, b.triggerLevel) && a.noteSent == b.noteSent &&
+         sameBits(a.clockWrapValue, b.clockWrapValue) && sameBits(a.envelopeBack2, b.envelopeBack2) &&
+         sameBits(a.envelopeBack1, b.envelopeBack1) && sameBits(a.envelope, b.envelope) &&
+         sameBits(a.monitorHold, b.monitorHold) && sameBits(a.polarityTracker, b.polarityTracker);
+}
+
+bool sameTrace(const SharedWord<float>* a, const SharedWord<float>* b) {
+  for (int column = 0; column < kCaptureColumns; ++column) {
+    if (!sameBits(a[column].get(), b[column].get())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the editor reads: the block publishes its margin at its end, the rest as it goes.
+bool sameDisplay(const DisplayState& a, const DisplayState& b, float referenceMargin) {
+  for (int k = 0; k < kHitIndicators; ++k) {
+    if (!sameBits(a.hitIndicators[k].get(), b.hitIndicators[k].get())) {
+      return false;
+    }
+  }
+  return sameBits(a.triggerMargin.get(), referenceMargin) && a.lastVelocity.get() == b.lastVelocity.get() &&
+         a.lastRawVelocity.get() == b.lastRawVelocity.get() &&
+         a.capture.scopeRedraw.get() == b.capture.scopeRedraw.get() &&
+         a.capture.scopeMode.get() == b.capture.scopeMode.get() &&
+         sameTrace(a.capture.levelTrace, b.capture.levelTrace) &&
+         sameTrace(a.capture.envelopeTrace, b.capture.envelopeTrace);
 }
 
 bool sameMessages(const std::vector<RecordedMessage>& a, const std::vector<RecordedMessage>& b) {
@@ -223,31 +273,31 @@ void randomSettings(std::mt19937& random, ParameterTable& p) {
   auto pick = [&random](std::initializer_list<float> values) {
     return *(values.begin() + random() % values.size());
   };
-  p.value[kPeakScan] = pick({0.0f, 0.5f, 1.0f, 7.0f, 30.0f, 120.0f, 120.5f, 512.0f, 400.0f});
-  p.value[kMaskTime] = pick({0.0f, 3.0f, 40.0f, 119.0f, 121.0f, 400.0f, 400.7f, 1000.0f});
-  p.value[kScopeZoom] = pick({5.0f, 10.0f, 10.0f, 1.0f, 100.0f, 7.5f, 0.5f, 0.0f, -3.0f, 40000.0f});
-  p.value[kThreshold] = pick({0.0f, 22.0f, 100.0f, 256.0f});
-  p.value[kSlope] = pick({0.0f, 23.0f, 100.0f});
-  p.value[kHeadroom] = pick({0.0f, 277.0f, 512.0f});
-  p.value[kInputGain] = pick({0.0f, 3.0f, 100.0f});
-  p.value[kVelocityGain] = pick({1.0f, 4.0f, 100.0f});
-  p.value[kMute] = pick({0.0f, 0.0f, 0.0f, 1.0f});
-  p.value[kMonitorMute] = pick({0.0f, 1.0f});
-  p.value[kMonitorTrigger] = pick({0.0f, 1.0f});
-  p.value[kCurve] = pick({0.0f, 96.0f, 192.0f});
-  p.value[kLength] = pick({1.0f, 24.0f, 100.0f});
-  p.value[kNote] = pick({36.0f, 127.0f});
-  p.value[kChannel] = pick({1.0f, 10.0f, 16.0f});
+  p.setValue(kPeakScan, pick({0.0f, 0.5f, 1.0f, 7.0f, 30.0f, 120.0f, 120.5f, 512.0f, 400.0f}));
+  p.setValue(kMaskTime, pick({0.0f, 3.0f, 40.0f, 119.0f, 121.0f, 400.0f, 400.7f, 1000.0f}));
+  p.setValue(kScopeZoom, pick({5.0f, 10.0f, 10.0f, 1.0f, 100.0f, 7.5f, 0.5f, 0.0f, -3.0f, 40000.0f}));
+  p.setValue(kThreshold, pick({0.0f, 22.0f, 100.0f, 256.0f}));
+  p.setValue(kSlope, pick({0.0f, 23.0f, 100.0f}));
+  p.setValue(kHeadroom, pick({0.0f, 277.0f, 512.0f}));
+  p.setValue(kInputGain, pick({0.0f, 3.0f, 100.0f}));
+  p.setValue(kVelocityGain, pick({1.0f, 4.0f, 100.0f}));
+  p.setValue(kMute, pick({0.0f, 0.0f, 0.0f, 1.0f}));
+  p.setValue(kMonitorMute, pick({0.0f, 1.0f}));
+  p.setValue(kMonitorTrigger, pick({0.0f, 1.0f}));
+  p.setValue(kCurve, pick({0.0f, 96.0f, 192.0f}));
+  p.setValue(kLength, pick({1.0f, 24.0f, 100.0f}));
+  p.setValue(kNote, pick({36.0f, 127.0f}));
+  p.setValue(kChannel, pick({1.0f, 10.0f, 16.0f}));
 }
 
 void randomDesign(std::mt19937& random, ParameterTable& p, TriggerEngine& engine, TriggerFilter& reference) {
   const float type = float(random() % 5);
-  const bool typeChanged = p.value[kFilterType] != type;
-  p.value[kFilterType] = type;
-  p.value[kFilterFreq] = float(20 + random() % 19980);
-  p.value[kResonance] = float(1 + random() % 924);
-  engine.designFilter(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
-  reference.design(p.value[kFilterFreq], p.value[kResonance], 924.0f, type, typeChanged);
+  const bool typeChanged = p.value(kFilterType) != type;
+  p.setValue(kFilterType, type);
+  p.setValue(kFilterFreq, float(20 + random() % 19980));
+  p.setValue(kResonance, float(1 + random() % 924));
+  engine.designFilter(p.value(kFilterFreq), p.value(kResonance), 924.0f, type, typeChanged);
+  reference.design(p.value(kFilterFreq), p.value(kResonance), 924.0f, type, typeChanged);
 }
 
 TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
@@ -269,14 +319,15 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
         const int frames = int(
             std::min<std::size_t>(signal.size() - start, random() % 5 == 0 ? random() % 8 : random() % 2000));
         const bool accumulate = random() % 4 == 0;
-        rig.capture->scopeRedraw = reference.capture->scopeRedraw = kRedrawNone;
-        rig.capture->scopeMode = reference.capture->scopeMode = kScopeModeTitle;
-        const float processed =
-            rig.engine->runBlock({signal.data() + start, output.data() + start, frames, accumulate},
-                                 rig.parameters, *rig.capture, rig.notes);
+        for (ScopeCapture* capture : {&rig.capture(), &reference.capture}) {
+          capture->scopeRedraw.set(ScopeRedraw::kRedrawNone);
+          capture->scopeMode.set(ScopeMode::kScopeModeTitle);
+        }
+        const float processed = rig.engine->runBlock(
+            {signal.data() + start, output.data() + start, frames, accumulate}, rig.parameters, rig.notes);
         reference.runBlock(signal.data() + start, expected.data() + start, frames, accumulate,
-                           readBlockSettings(rig.parameters, rig.engine->rateRatio),
-                           rig.engine->clockIncrement, rig.engine->velocityCurves);
+                           readBlockSettings(rig.parameters, rig.engine->display.rateRatio.get()),
+                           rig.engine->clockIncrement(), rig.engine->velocityCurves);
         SCOPED_TRACE(testing::Message()
                      << "block " << block << " at " << start << ", " << frames << " frames");
         ASSERT_TRUE(sameBits(processed, reference.processedCount));
@@ -287,14 +338,7 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
         ASSERT_TRUE(sameState(*rig.engine, reference.state));
         ASSERT_TRUE(sameBits(rig.engine->filter.passSection, reference.filter.passSection));
         ASSERT_TRUE(sameBits(rig.engine->filter.notchSection, reference.filter.notchSection));
-        ASSERT_EQ(rig.capture->scopeRedraw, reference.capture->scopeRedraw);
-        ASSERT_EQ(rig.capture->scopeMode, reference.capture->scopeMode);
-        ASSERT_EQ(std::memcmp(rig.capture->levelTrace, reference.capture->levelTrace,
-                              sizeof(float) * kCaptureColumns),
-                  0);
-        ASSERT_EQ(std::memcmp(rig.capture->envelopeTrace, reference.capture->envelopeTrace,
-                              sizeof(float) * kCaptureColumns),
-                  0);
+        ASSERT_TRUE(sameDisplay(rig.engine->display, *reference.display, reference.state.triggerMargin));
         start += std::size_t(frames);
         ++block;
         switch (random() % 12) {
@@ -305,7 +349,7 @@ TEST(SampleSteps, TheBlockRoutineMatchesThePlainStepsBitForBit) {
           randomDesign(random, rig.parameters, *rig.engine, reference.filter);
           break;
         case 2: { // a stepping edit's restart
-          const float clock = rig.parameters.value[kPeakScan] + 1.0f;
+          const float clock = rig.parameters.value(kPeakScan) + 1.0f;
           rig.engine->restartDetection(clock);
           reference.state.sampleClock = clock;
           reference.state.envelope = reference.state.envelopeBack1 = reference.state.envelopeBack2 = 0.0f;

@@ -183,7 +183,7 @@ TEST(AudioPath, AllocatesNothingAndTakesNoLock) {
           effect->process(inputs, outputs, 512);
         }
       }
-      effect->editParameter(kFilterFreq, 1.0f, kEditStep);
+      effect->editParameter(kFilterFreq, 1.0f, EditMode::kEditStep);
       effect->setParameter(kMute, 0.0f);
     }
     counting = false;
@@ -300,7 +300,7 @@ std::vector<float> strokeInput(Strokes strokes) {
 struct OpenEditorWindow {
   explicit OpenEditorWindow(AEffect& r, TriggerEffect& effect) : record(r) {
     record.dispatcher(&record, effEditOpen, 0, 0, parent, 0.0f);
-    window = effect.triggerEditor->childWindow;
+    window = effect.triggerEditor()->window();
     SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(110, 120));
   }
   ~OpenEditorWindow() {

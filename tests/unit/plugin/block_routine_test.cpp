@@ -41,8 +41,8 @@ struct Block {
 std::unique_ptr<TriggerEffect> runningEffect(float sampleRate = 44100.0f,
                                              audioMasterCallback host = quietHost) {
   auto effect = makeEffect(host);
-  effect->parameters.value[kFilterType] = 4.0f;
-  effect->parameters.value[kInputGain] = 0.0f;
+  effect->parameters().setValue(kFilterType, 4.0f);
+  effect->parameters().setValue(kInputGain, 0.0f);
   effect->setSampleRate(sampleRate);
   effect->resume();
   return effect;
@@ -110,7 +110,7 @@ TEST(BlockCount, SamplesThroughDetectionPerCall) {
     Block block(std::vector<float>(static_cast<std::size_t>(c.frames), 0.0f));
     effect->processReplacing(block.inputs, block.outputs, c.frames);
     EXPECT_EQ(effect->getParameter(kBlockCount), c.expected);
-    EXPECT_EQ(effect->programs[0].values[kBlockCount], 0.0f); // not stored into the program
+    EXPECT_EQ(effect->program(0).value(kBlockCount), 0.0f); // not stored into the program
   }
 }
 
@@ -144,27 +144,28 @@ TEST(Resume, TakesTheRateAndCountsNonRatesAs44100) {
     auto effect = makeEffect();
     effect->setSampleRate(c.rate);
     effect->resume();
-    EXPECT_EQ(effect->resumeSampleRate, c.used) << c.rate;
-    EXPECT_EQ(effect->engine.clockIncrement, c.clockIncrement) << c.rate;
-    EXPECT_EQ(effect->engine.rateRatio, c.used / 44100.0f) << c.rate;
+    EXPECT_EQ(effect->display().sampleRate.get(), c.used) << c.rate;
+    EXPECT_EQ(effect->engine().clockIncrement(), c.clockIncrement) << c.rate;
+    EXPECT_EQ(effect->engine().display.rateRatio.get(), c.used / 44100.0f) << c.rate;
   }
 }
 
 TEST(Resume, ResetsThePendingNoteButNotTheClock) {
   auto effect = runningEffect();
-  effect->engine.noteSent = 0;
-  effect->engine.hitIndicators[0] = 1.0f;
-  effect->engine.sampleClock = 777.0f;
+  effect->engine().noteSent = false;
+  effect->engine().display.hitIndicators[0].set(1.0f);
+  effect->engine().sampleClock = 777.0f;
   effect->suspend();
   effect->resume();
-  EXPECT_EQ(effect->engine.noteSent, 1);
-  EXPECT_EQ(effect->engine.hitIndicators[0], 0.0f);
-  EXPECT_EQ(effect->engine.sampleClock, 777.0f);
-  EXPECT_EQ(effect->running, 1);
+  EXPECT_EQ(effect->engine().display.hitIndicators[0].get(), 0.0f);
+  EXPECT_TRUE(effect->isRunning());
+  runEmptyBlock(*effect);
+  EXPECT_TRUE(effect->engine().noteSent);
+  EXPECT_EQ(effect->engine().sampleClock, 777.0f);
 }
 
 // One stroke: the event block goes to the host twice, note-on then note-off, as one list with one
-// MIDI event of 24 bytes.
+// MIDI event of 24 bytes; the note-off in the later block that holds its sample.
 TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   hostEvents.clear();
   auto effect = runningEffect(48000.0f, recordingHost);
@@ -174,9 +175,12 @@ TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   signal[2005] = 1.0f;
   Block block(signal);
   effect->processReplacing(block.inputs, block.outputs, block.frames());
+  ASSERT_EQ(hostEvents.size(), 1u);
+  Block silence(std::vector<float>(8192, 0.0f));
+  effect->processReplacing(silence.inputs, silence.outputs, silence.frames());
   ASSERT_EQ(hostEvents.size(), 2u);
   for (const HostEvent& e : hostEvents) {
-    EXPECT_EQ(e.list, &effect->midiEventBlock.events);
+    EXPECT_EQ(e.list, hostEvents.front().list);
     EXPECT_EQ(e.numEvents, 1);
     EXPECT_TRUE(e.listEnds);
     EXPECT_EQ(e.event.type, kVstMidiType);
@@ -194,9 +198,9 @@ TEST(NoteEvents, TheEventBlockGoesToTheHostTwicePerStroke) {
   EXPECT_EQ(off.midiData[2], 0);
   EXPECT_GT(on.deltaFrames, 2001 + 120);
   EXPECT_LT(on.deltaFrames, 2001 + 133);
-  EXPECT_EQ(off.deltaFrames, on.deltaFrames + 6530);
-  EXPECT_EQ(effect->engine.lastVelocity, 127);
-  EXPECT_EQ(effect->triggerEditor->capture.scopeMode, kScopeModeScope);
+  EXPECT_EQ(off.deltaFrames, on.deltaFrames + 6530 - 4096);
+  EXPECT_EQ(effect->engine().display.lastVelocity.get(), 127);
+  EXPECT_EQ(effect->display().capture.scopeMode.get(), ScopeMode::kScopeModeScope);
 }
 
 } // namespace

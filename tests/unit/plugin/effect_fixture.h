@@ -12,3 +12,8 @@ inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstI
 inline std::unique_ptr<TriggerEffect> makeEffect(audioMasterCallback host = quietHost) {
   return std::make_unique<TriggerEffect>(host);
 }
+
+// A block of no samples: the engine takes what the other threads asked for since the last block.
+inline void runEmptyBlock(TriggerEffect& effect) {
+  effect.processReplacing(nullptr, nullptr, 0);
+}

@@ -1,7 +1,6 @@
 #include "tests/unit/plugin/effect_under_host.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -87,24 +86,4 @@ std::vector<float> EffectUnderHost::play(const std::vector<float>& input, int bl
     block(in.data() + start, out.data() + start, frames, accumulate);
   }
   return out;
-}
-
-// A 700 Hz ring with a short attack, dying away within about 25 ms.
-void addStroke(std::vector<float>& signal, std::size_t start, float peak, float sampleRate) {
-  constexpr double kPi = 3.14159265358979323846;
-  const double samplesPerMs = double(sampleRate) / 1000.0;
-  const auto length = std::size_t(25.0 * samplesPerMs);
-  for (std::size_t i = 0; i < length && start + i < signal.size(); ++i) {
-    const double t = double(i) / samplesPerMs; // milliseconds
-    const double attack = std::min(1.0, t / 0.2);
-    signal[start + i] += float(peak * attack * std::exp(-t / 4.0) * std::sin(2.0 * kPi * 0.7 * t));
-  }
-}
-
-std::vector<float> strokePattern(const std::vector<float>& peaks, std::size_t spacing, float sampleRate) {
-  std::vector<float> signal(peaks.size() * spacing, 0.0f);
-  for (std::size_t k = 0; k < peaks.size(); ++k) {
-    addStroke(signal, spacing / 2 + k * spacing, peaks[k], sampleRate);
-  }
-  return signal;
 }

@@ -1,9 +1,10 @@
 // An effect built directly and driven through its AEffect record as a host drives it, with a host
 // that keeps the notes it receives in a fixed log (so that receiving them allocates nothing), and
-// the stroke patterns the robustness tests play.
+// the stroke peaks the robustness tests play.
 #pragma once
 
 #include "plugin/trigger_effect.h"
+#include "tests/support/synthetic_strokes.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ public:
   void suspend() { dispatch(effMainsChanged, 0, 0); }
   void setParameter(int index, float normalised) { record->setParameter(record, index, normalised); }
   // A plain value, normalised by the parameter's maximum as a host would send it.
-  void setPlain(int index, float plain) { setParameter(index, plain / effect->parameters.maximum[index]); }
+  void setPlain(int index, float plain) { setParameter(index, plain / effect->parameters().maximum(index)); }
 
   // One block call with the input and output given; `accumulate` chooses process over
   // processReplacing. The log's positions move on by the block's length.
@@ -59,10 +60,5 @@ public:
   AEffect* record;
 };
 
-// A struck head's pulse: a decaying oscillation of about the given peak, starting at `start`.
-void addStroke(std::vector<float>& signal, std::size_t start, float peak, float sampleRate = 44100.0f);
-// Strokes of the given peaks, `spacing` samples apart, the first at `spacing` / 2.
-std::vector<float> strokePattern(const std::vector<float>& peaks, std::size_t spacing,
-                                 float sampleRate = 44100.0f);
 // The peaks used throughout: strong, soft and in between, none at the velocity's limit.
 inline const std::vector<float> kStrokePeaks = {0.8f, 0.3f, 0.6f, 0.15f, 0.7f, 0.45f};

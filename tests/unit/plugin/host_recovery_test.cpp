@@ -118,11 +118,11 @@ TEST(BadSamples, StrokesAreDetectedAgainOnceGoodSamplesReturn) {
         for (std::size_t i = 0; i < burst.size(); i += every) {
           burst[i] = bad;
         }
-        addStroke(burst, 100, 0.5f);
+        addStroke(burst, {.start = 100, .peak = 0.5f, .shape = StrokeShape::kRing});
         host.play(burst, 256);
         playStrokes(host);
         EXPECT_EQ(playStrokes(host), expected);
-        EXPECT_TRUE(std::isfinite(host.effect->engine.envelope));
+        EXPECT_TRUE(std::isfinite(host.effect->engine().envelope));
       }
     }
   }
@@ -180,7 +180,7 @@ TEST(EditorCalls, OpeningAgainWithoutClosingReplacesTheWindow) {
   host.dispatch(effEditOpen, 0, 0, parent);
   host.dispatch(effEditOpen, 0, 0, parent);
   EXPECT_EQ(nativeObjectCounts(), once);
-  EXPECT_EQ(nativeWindowInfo(host.effect->triggerEditor->childWindow).parent, parent);
+  EXPECT_EQ(nativeWindowInfo(host.effect->triggerEditor()->window()).parent, parent);
   host.dispatch(effEditClose);
   host.dispatch(effEditClose);
   DestroyWindow(parent);
@@ -198,8 +198,8 @@ TEST(EditorCalls, ParentsThatAreNoWindowsFailToOpenAndLeaveNothingBehind) {
        {static_cast<void*>(nullptr), static_cast<void*>(gone), reinterpret_cast<void*>(0x5005)}) {
     EffectUnderHost host;
     EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parent), 0);
-    EXPECT_EQ(host.effect->triggerEditor->childWindow, nullptr);
-    nativeFireTimers(host.effect->triggerEditor->childWindow);
+    EXPECT_EQ(host.effect->triggerEditor()->window(), nullptr);
+    nativeFireTimers(host.effect->triggerEditor()->window());
     host.dispatch(effEditClose);
     EXPECT_EQ(nativeObjectCounts(), before);
   }

@@ -65,8 +65,8 @@ TEST(Soak, AnHourAt192kHzKeepsTheClockBoundedAndHearsTheLastStrokesLikeTheFirst)
   const std::int64_t total = patternLength * kPatterns;
   EffectUnderHost host(kRate);
   host.resume();
-  const TriggerEngine& engine = host.effect->engine;
-  const float clockLimit = 32002.0f + engine.clockIncrement;
+  const TriggerEngine& engine = host.effect->engine();
+  const float clockLimit = 32002.0f + engine.clockIncrement();
 
   std::mt19937 random(20261218);
   std::uniform_int_distribution<VstInt32> blockLength(0, kLongestBlock);

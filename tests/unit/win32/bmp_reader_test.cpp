@@ -80,14 +80,22 @@ void expectPattern(const PixelSurface& picture, int width, int height) {
 TEST(BmpReader, ReadsBottomUpRowsWithEveryPadding) {
   for (int width = 1; width <= 4; ++width) {
     SCOPED_TRACE(width);
-    const std::optional<PixelSurface> picture = readBmpFile(bmpFile(width, 3));
+    const std::vector<std::uint8_t> file = bmpFile(width, 3);
+    const std::optional<BmpLayout> layout = readBmpLayout(file);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_TRUE(layout->bottomUp);
+    EXPECT_EQ(layout->rowBytes, std::size_t((width * 3 + 3) / 4 * 4));
+    const std::optional<PixelSurface> picture = readBmpFile(file);
     ASSERT_TRUE(picture.has_value());
     expectPattern(*picture, width, 3);
   }
 }
 
 TEST(BmpReader, ReadsTopDownRowsWhenTheHeightIsNegative) {
-  const std::optional<PixelSurface> picture = readBmpFile(bmpFile(3, -2));
+  const std::vector<std::uint8_t> file = bmpFile(3, -2);
+  ASSERT_TRUE(readBmpLayout(file).has_value());
+  EXPECT_FALSE(readBmpLayout(file)->bottomUp);
+  const std::optional<PixelSurface> picture = readBmpFile(file);
   ASSERT_TRUE(picture.has_value());
   expectPattern(*picture, 3, 2);
 }
@@ -122,6 +130,7 @@ TEST(BmpReader, RejectsWhatIsNotAnUncompressedTrueColourFileThatFits) {
       {"size beyond the bytes", hugeClaim},
   };
   for (const auto& broken : cases) {
+    EXPECT_FALSE(readBmpLayout(broken.file).has_value()) << broken.name;
     EXPECT_FALSE(readBmpFile(broken.file).has_value()) << broken.name;
   }
 }

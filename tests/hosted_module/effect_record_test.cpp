@@ -1,0 +1,72 @@
+// The AEffect record as a host finds it after the entry call, and the standard answers to the
+// requests the effect leaves to its base classes.
+#include <cstring>
+
+#include "tests/hosted_module/hosted_effect.h"
+
+namespace {
+
+using EffectRecord = HostedEffect;
+
+TEST_F(EffectRecord, HoldsTheIdentityCountsAndFlagsHostsReadAtLoad) {
+  const AEffect& effect = *host.effect();
+  EXPECT_EQ(effect.magic, fourCharCode('V', 's', 't', 'P'));
+  EXPECT_EQ(effect.numPrograms, 8);
+  EXPECT_EQ(effect.numParams, 25);
+  EXPECT_EQ(effect.numInputs, 1);
+  EXPECT_EQ(effect.numOutputs, 1);
+  EXPECT_EQ(effect.flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);
+  EXPECT_EQ(effect.uniqueID, 0x56785465); // 'V' 'x' 'T' 'e', first character in the high byte
+  EXPECT_EQ(effect.version, 2);
+  EXPECT_EQ(effect.initialDelay, 0);
+  EXPECT_EQ(effect.realQualities, 0);
+  EXPECT_EQ(effect.offQualities, 0);
+  EXPECT_EQ(effect.ioRatio, 2.0f);
+  // Reserved for the host: an effect leaves them clear.
+  EXPECT_EQ(effect.resvd1, 0);
+  EXPECT_EQ(effect.resvd2, 0);
+}
+
+TEST_F(EffectRecord, SetsEveryProcedureAHostCalls) {
+  const AEffect& effect = *host.effect();
+  EXPECT_NE(effect.dispatcher, nullptr);
+  EXPECT_NE(effect.process, nullptr);
+  EXPECT_NE(effect.processReplacing, nullptr);
+  EXPECT_NE(effect.setParameter, nullptr);
+  EXPECT_NE(effect.getParameter, nullptr);
+}
+
+TEST_F(EffectRecord, ReportsVstVersion2) {
+  EXPECT_EQ(host.dispatch(effGetVstVersion), 2);
+}
+
+// Requests the effect refuses: it answers 0 and leaves the host's buffer as it was.
+TEST_F(EffectRecord, RefusesIndexedNamesCopiesChunksAndInputPins) {
+  for (VstInt32 opcode : {effGetProgramNameIndexed, effCopyProgram, effGetInputProperties, effGetChunk}) {
+    SCOPED_TRACE(opcode);
+    char buffer[256];
+    std::memset(buffer, 0x5a, sizeof buffer);
+    EXPECT_EQ(host.dispatch(opcode, 0, 0, buffer), 0);
+    for (char byte : buffer) {
+      ASSERT_EQ(byte, 0x5a);
+    }
+  }
+}
+
+// Parameter names, labels and display texts are empty, and written within the host's 8 bytes.
+TEST_F(EffectRecord, GivesEmptyParameterTexts) {
+  for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay}) {
+    for (VstInt32 index : {0, 1, 24}) {
+      SCOPED_TRACE(testing::Message() << "request " << opcode << " parameter " << index);
+      char buffer[64];
+      std::memset(buffer, 'x', sizeof buffer);
+      host.dispatch(opcode, index, 0, buffer);
+      EXPECT_EQ(buffer[0], 0);
+      for (std::size_t i = kVstMaxParamStrLen; i < sizeof buffer; ++i) {
+        ASSERT_EQ(buffer[i], 'x');
+      }
+    }
+  }
+}
+
+} // namespace
