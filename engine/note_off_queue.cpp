@@ -13,12 +13,6 @@ void NoteSender::sendNote(const MidiMessage& noteOn, std::uint8_t noteOffStatus,
   pending.push({position + delay, {0, noteOffStatus, noteOn.data1, 0}});
 }
 
-void NoteSender::finishBlock(std::int32_t frames) {
-  if (frames > 0) {
-    sendDueBefore(start + frames);
-  }
-}
-
 void NoteSender::sendDueBefore(std::int64_t position) {
   while (pending.nextDue() < position) {
     send(pending.pop());

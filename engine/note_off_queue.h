@@ -62,8 +62,12 @@ public:
 
   // A note-on at `sampleIndex` of the block, and its note-off `delay` samples later.
   void sendNote(const MidiMessage& noteOn, std::uint8_t noteOffStatus, std::int64_t delay);
-  // The block's end: the note-offs due inside its `frames` samples.
-  void finishBlock(std::int32_t frames);
+  // The block's end: the note-offs due inside its `frames` samples. At most blocks none is due.
+  void finishBlock(std::int32_t frames) {
+    if (frames > 0 && pending.nextDue() < start + frames) {
+      sendDueBefore(start + frames);
+    }
+  }
 
 private:
   void sendDueBefore(std::int64_t position);

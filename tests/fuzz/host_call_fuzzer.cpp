@@ -33,9 +33,11 @@ void require(bool holds, const char* what) {
 struct BlockInProgress {
   bool inside = false;
   VstInt32 frames = 0;
-  VstInt32 lastNoteOnFrame = -1;
+  VstInt32 lastEventFrame = 0;
 };
 BlockInProgress block;
+// Note-ons without their note-off yet, by status and note, for the effect of the current input.
+int notesOpen[16][128];
 
 void checkNote(const VstEvents* events) {
   require(block.inside, "a note outside a block call");
@@ -47,14 +49,17 @@ void checkNote(const VstEvents* events) {
   const auto note = std::uint8_t(midi->midiData[1]);
   const auto velocity = std::uint8_t(midi->midiData[2]);
   require(note < 128 && velocity < 128, "a MIDI data byte above 127");
+  require(midi->deltaFrames >= 0 && midi->deltaFrames < block.frames, "a note outside its block");
+  require(midi->deltaFrames >= block.lastEventFrame, "notes out of their order in the block");
+  block.lastEventFrame = midi->deltaFrames;
+  int& open = notesOpen[status & 0x0F][note];
   if ((status & 0xF0) == 0x90) {
     require(velocity >= 1, "a note-on without velocity");
-    require(midi->deltaFrames >= 0 && midi->deltaFrames < block.frames, "a note-on outside its block");
-    block.lastNoteOnFrame = midi->deltaFrames;
+    ++open;
   } else {
     require((status & 0xF0) == 0x80 && velocity == 0, "neither a note-on nor a note-off");
-    require(block.lastNoteOnFrame >= 0 && midi->deltaFrames >= block.lastNoteOnFrame,
-            "a note-off before its note-on");
+    require(open > 0, "a note-off without its note-on");
+    --open;
   }
 }
 
@@ -358,7 +363,7 @@ private:
     float** inputList = layout == BufferLayout::kBuffersNone ? nullptr : inputs;
     float** outputList = layout == BufferLayout::kBuffersNone ? nullptr : outputs;
     const float countBefore = effect->parameters().value(kBlockCount);
-    block = {true, frames, -1};
+    block = {true, frames, 0};
     if (accumulating) {
       record->process(record, inputList, outputList, frames);
     } else {
@@ -467,6 +472,7 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::memset(notesOpen, 0, sizeof notesOpen);
   FuzzReader input(data, size);
   FuzzSession session(input);
   session.play();
