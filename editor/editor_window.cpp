@@ -3,6 +3,7 @@
 #include "editor/draw/artwork_regions.h"
 #include "editor/gesture_codes.h"
 #include "editor/trigger_editor.h"
+#include "platform/win32/window_thread.h"
 
 #include <cstdint>
 
@@ -98,6 +99,7 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // rest is not checked: whatever cannot be made stays null, and painting through a null handle draws
 // nothing. A host that opens again without closing gets the earlier window replaced, not leaked.
 bool TriggerEditor::open(void* parentWindow) {
+  const WindowThreadLock lock;
   releaseWindowResources();
   systemWindow = parentWindow;
   if (++windowCount == 1) {
@@ -129,6 +131,7 @@ bool TriggerEditor::open(void* parentWindow) {
 // A gesture still running (a button held while the host closes the editor) ends here, so that it
 // does not go on by itself after the next open.
 void TriggerEditor::close() {
+  const WindowThreadLock lock;
   windowOpen = false;
   gestureCode = kGestureNone;
   knobQuadrant = KnobQuadrant::kNone;

@@ -29,6 +29,8 @@ public:
   ~TriggerEditor() override;
 
   bool getRect(ERect** rect) override;
+  // Opening and closing hold the window thread's lock, so that they never run beside one of the
+  // window's messages (platform/win32/window_thread.h).
   bool open(void* parentWindow) override;
   void close() override;
   void idle() override {}

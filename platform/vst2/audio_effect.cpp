@@ -1,7 +1,5 @@
 #include "platform/vst2/audio_effect.h"
 
-#include "platform/win32/window_thread.h"
-
 #include <cstring>
 
 namespace {
@@ -14,7 +12,6 @@ VstIntPtr VSTCALLBACK dispatchRequest(AEffect* record, VstInt32 opcode, VstInt32
                                       void* ptr, float opt) {
   AudioEffect* effect = effectOf(record);
   if (opcode == effClose) {
-    const WindowThreadLock editorGoes; // the editor goes with the effect
     effect->dispatcher(opcode, index, value, ptr, opt);
     delete effect;
     return 1;
@@ -128,19 +125,15 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr
       return 0;
     }
     return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
-  case effEditOpen: {
-    const WindowThreadLock lock;
+  case effEditOpen:
     return editor != nullptr && editor->open(ptr) ? 1 : 0;
-  }
   case effEditClose:
     if (editor != nullptr) {
-      const WindowThreadLock lock;
       editor->close();
     }
     return 0;
   case effEditIdle:
     if (editor != nullptr) {
-      const WindowThreadLock lock;
       editor->idle();
     }
     return 0;
