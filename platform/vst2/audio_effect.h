@@ -27,12 +27,12 @@ public:
   virtual void close() {}
   virtual void idle() {}
   virtual void update() {}
-  virtual void postUpdate() { updateFlag = 1; }
+  virtual void postUpdate() { updatePending = true; }
 
 protected:
   AudioEffect* effect;
   void* systemWindow = nullptr;
-  VstInt32 updateFlag = 0;
+  bool updatePending = false;
 };
 
 class AudioEffect {
