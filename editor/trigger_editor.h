@@ -34,7 +34,6 @@ public:
   bool open(void* parentWindow) override;
   void close() override;
   void idle() override {}
-  void update() override {}
 
   // No readout, no gesture, the title picture and empty traces: the state at the end of construction.
   void resetDefaults();

@@ -26,13 +26,10 @@ public:
   }
   virtual void close() {}
   virtual void idle() {}
-  virtual void update() {}
-  virtual void postUpdate() { updatePending = true; }
 
 protected:
   AudioEffect* effect;
   void* systemWindow = nullptr;
-  bool updatePending = false;
 };
 
 class AudioEffect {
