@@ -104,20 +104,25 @@ void formatReadoutNumber(float x, char* text) {
   text[length] = 0;
 }
 
-void TriggerEditor::showReadout(int parameter, float value) {
-  std::snprintf(readoutText, sizeof readoutText, "%d", static_cast<int>(readoutValue(value)));
-  const ReadoutFormat format = readoutFormat(parameter);
+void formatReadout(ReadoutFormat format, float value, ReadoutRates rates, char* text) {
+  std::snprintf(text, kReadoutWidth + 1, "%d", static_cast<int>(readoutValue(value)));
   if (format == kReadoutTime) {
     // Before the first resume neither is known yet; the clock's own rate stands in.
-    const double ratio = owner->engine.rateRatio > 0.0f ? owner->engine.rateRatio : 1.0;
-    const double rate = owner->resumeSampleRate > 0.0f ? owner->resumeSampleRate : kClockRate;
+    const double ratio = rates.rateRatio > 0.0f ? rates.rateRatio : 1.0;
+    const double rate = rates.sampleRate > 0.0f ? rates.sampleRate : kClockRate;
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
-    formatReadoutNumber(milliseconds, readoutText);
+    formatReadoutNumber(milliseconds, text);
   } else if (format == kReadoutBlock) {
-    formatReadoutNumber(static_cast<float>(readoutValue(owner->parameters.value[kBlockCount])), readoutText);
+    formatReadoutNumber(static_cast<float>(readoutValue(value)), text);
   }
   if (format != kReadoutInteger) {
-    addUnit(readoutText);
+    addUnit(text);
   }
+}
+
+void TriggerEditor::showReadout(int parameter, float value) {
+  const ReadoutFormat format = readoutFormat(parameter);
+  const float shown = format == kReadoutBlock ? owner->parameters.value[kBlockCount] : value;
+  formatReadout(format, shown, {owner->engine.rateRatio, owner->resumeSampleRate}, readoutText);
   readoutState = kReadoutShown;
 }
