@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the builds and tests need on Debian 12: compilers, the mingw-w64 cross
 # compilers, wine (32 and 64 bit), a virtual display, the libraries of the tests and tools, the MIDI
-# reader the tests check files with, the recorded drums of the main job and the onset detector the
-# render benchmark is measured against.
+# reader the tests check files with, the recorded drums of the main job, the onset detector the
+# render benchmark is measured against and Ardour, the real host the Linux module is tested in.
 # Run as root; non-interactive and safe to repeat: when everything is present it only checks.
 set -euo pipefail
 
@@ -13,6 +13,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth
   libpng-dev libsndfile1-dev
   python3-mido hydrogen-drumkits aubio-tools
+  ardour
 )
 
 installed() {
