@@ -125,8 +125,10 @@ local recorder = ARDOUR.LuaAPI.new_luaproc (session, "Vorix MIDI Recorder")
 assert (not player:isnil () and not trigger:isnil () and not recorder:isnil (), "a processor is missing")
 load_take (player, bytes, first, length)
 bytes = nil
-for index, processor in ipairs ({player, trigger, recorder}) do
-	assert (track:add_processor_by_index (processor, index - 1, nil, true) == 0, "a processor was refused")
+-- Each goes in before the one added last, the recorder first: Ardour 7.3 reads past its MIDI buffers
+-- (and crashes, now and then) while a plug-in's MIDI output has no MIDI input after it on the track.
+for _, processor in ipairs ({recorder, trigger, player}) do
+	assert (track:add_processor_by_index (processor, 0, nil, true) == 0, "a processor was refused")
 end
 record_processors (track)
 record_parameter_names (trigger)
