@@ -133,16 +133,19 @@ end
 record_processors (track)
 record_parameter_names (trigger)
 
-session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-wait_until (function () return session:transport_sample () == 0 and not session:transport_rolling () end, "the locate")
-session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+local from_ui = ARDOUR.TransportRequestSource.TRS_UI
+session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, from_ui)
+wait_until (function ()
+	return session:transport_sample () == 0 and not session:transport_rolling ()
+end, "the locate")
+session:request_roll (from_ui)
 local last = length + kTailSeconds * rate
 wait_until (function () return session:transport_sample () >= last end, "the take to play")
 -- Ardour ends the notes still sounding when the transport stops; those are its own, not the plug-in's.
 recorder:to_insert ():plugin (0):to_luaproc ():shmem ():atomic_set_int (1, 0)
 ARDOUR.LuaAPI.wait_for_process_callback (2, 5000)
 record ("played", session:transport_sample (), length)
-session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+session:request_stop (false, false, from_ui)
 wait_until (function () return not session:transport_rolling () end, "the transport to stop")
 record_events (recorder)
 record ("done")
