@@ -167,9 +167,12 @@ inline constexpr VstInt32 audioMasterWantMidi = 6;
 inline constexpr VstInt32 audioMasterGetTime = 7;
 inline constexpr VstInt32 audioMasterProcessEvents = 8;
 
-// Host buffer sizes the interface fixes for texts.
+// Host buffer sizes the interface fixes for texts, terminator included.
 constexpr int kVstMaxProgNameLen = 24;
-constexpr int kVstMaxParamStrLen = 8;
+constexpr int kVstMaxParamStrLen = 8; // a parameter's name, unit and display text
+constexpr int kVstMaxEffectNameLen = 32;
+constexpr int kVstMaxVendorStrLen = 64;
+constexpr int kVstMaxProductStrLen = 64;
 constexpr int kVstMaxLabelLen = 64;
 constexpr int kVstMaxShortLabelLen = 8;
 

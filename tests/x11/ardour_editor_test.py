@@ -52,7 +52,7 @@ local tracks = session:new_audio_track(1, 2, nil, 1, "Drum", ARDOUR.Presentation
 -- Stopped before the plug-in goes on: the GUI runs it later, and the headless tool's dummy engine
 -- has been seen to crash in Ardour's own processing of a plug-in added while it runs.
 AudioEngine:stop(false)
-local plugin = ARDOUR.LuaAPI.new_plugin(session, "vorixtrigger", ARDOUR.PluginType.LXVST, "")
+local plugin = ARDOUR.LuaAPI.new_plugin(session, "Vorix Trigger", ARDOUR.PluginType.LXVST, "")
 assert(not plugin:isnil(), "Ardour does not know the plug-in")
 assert(tracks:front():add_processor_by_index(plugin, 0, nil, true) == 0, "the plug-in did not go on the track")
 session:save_state("", false, false, false, false, false)
