@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -142,10 +143,11 @@ std::string readProgram(Reader& reader, const std::vector<std::uint8_t>& bytes,
   program.name = reader.text(kPresetNameLength);
   program.values.clear();
   for (int i = 0; i < identity.parameterCount; ++i) {
+    // Hosts save what getParameter gives, which is not always within 0..1 (the block count), so
+    // only a value that is no number at all marks a damaged file.
     auto value = std::bit_cast<float>(reader.word());
-    if (!(value >= 0.0f && value <= 1.0f)) {
-      return "it is corrupt (parameter " + std::to_string(i) + " holds " + std::to_string(value) +
-             ", outside 0..1)";
+    if (!std::isfinite(value)) {
+      return "it is corrupt (parameter " + std::to_string(i) + " holds " + std::to_string(value) + ")";
     }
     program.values.push_back(value);
   }

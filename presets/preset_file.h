@@ -35,8 +35,8 @@ constexpr std::size_t kPresetFileLimit = 1 << 20;
 std::vector<std::uint8_t> encodeProgramFile(const PresetProgram& program, const PresetIdentity& identity);
 
 // Reads a program or a bank file; an empty result, or a one-line reason it is not a usable preset of
-// that plug-in (wrong kind of file, another plug-in's id, another parameter count, truncated, values
-// outside 0..1).
+// that plug-in (wrong kind of file, another plug-in's id, another parameter count, truncated, a value
+// that is not a number).
 std::string decodePresetFile(const std::vector<std::uint8_t>& bytes, const PresetIdentity& identity,
                              PresetFile& file);
 

@@ -93,6 +93,15 @@ TEST(PresetFile, ANameLongerThanTheFieldIsCut) {
   EXPECT_EQ(file.programs[0].name, std::string(28, 'n'));
 }
 
+TEST(PresetFile, AValueBeyondOneAsAHostSavesItIsKept) {
+  // getParameter of the block count gives the last block's count, and hosts save what it gives.
+  PresetProgram program = sampleProgram("saved after a run");
+  program.values[19] = 512.0f;
+  PresetFile file;
+  ASSERT_EQ(decodePresetFile(encodeProgramFile(program, kIdentity), kIdentity, file), "");
+  EXPECT_EQ(file.programs[0].values[19], 512.0f);
+}
+
 TEST(PresetFile, PickingAProgramOfABank) {
   std::vector<PresetProgram> programs = {sampleProgram("one"), sampleProgram("two"), sampleProgram("three")};
   PresetFile bank;
@@ -119,7 +128,7 @@ TEST(PresetFile, UnusableFilesSayWhy) {
   std::vector<std::uint8_t> chunk = withWord(good, 8, 0x46504368); // 'FPCh'
   const PresetIdentity otherPlugin{0x41424344, 1, 25};
   std::vector<std::uint8_t> notANumber = withWord(good, 56 + 4 * 7, 0x7fc00000);
-  std::vector<std::uint8_t> tooLarge = withWord(good, 56, 0x40000000); // 2.0
+  std::vector<std::uint8_t> infinite = withWord(good, 56, 0xff800000);
   std::vector<PresetProgram> two = {sampleProgram("a"), sampleProgram("b")};
   std::vector<std::uint8_t> bank = bankOf(two);
   std::vector<std::uint8_t> shortBank(bank.begin(), bank.end() - 100);
@@ -137,8 +146,8 @@ TEST(PresetFile, UnusableFilesSayWhy) {
       {withWord(good, 8, 0x41424344), "it holds a record of kind 'ABCD' where a program should be"},
       {withWord(good, 16, 0x41424344), "it belongs to another plug-in (id 'ABCD', not 'VxTe')"},
       {withWord(good, 24, 24), "its program has 24 parameters, not 25"},
-      {notANumber, "it is corrupt (parameter 7 holds nan, outside 0..1)"},
-      {tooLarge, "it is corrupt (parameter 0 holds 2.000000, outside 0..1)"},
+      {notANumber, "it is corrupt (parameter 7 holds nan)"},
+      {infinite, "it is corrupt (parameter 0 holds -inf)"},
       {shortBank, "it is truncated (368 bytes, a bank of 2 programs needs 468)"},
       {bankClaimingMore, "it is truncated (468 bytes, a bank of 3 programs needs 624)"},
       {emptyBank, "its bank holds no programs"},
