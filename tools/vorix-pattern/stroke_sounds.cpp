@@ -42,14 +42,27 @@ std::string readFirstChannel(const std::string& path, int sampleRate, std::vecto
 
 } // namespace
 
-const std::vector<float>& StrokeSounds::layerFor(double strength) const {
+void StrokeSounds::addLayer(std::vector<float> samples) {
+  float peak = 0.0f;
+  for (float sample : samples) {
+    peak = std::max(peak, std::abs(sample));
+  }
+  layers.push_back(std::move(samples));
+  peaks.push_back(peak);
+}
+
+std::size_t StrokeSounds::layerIndex(double strength) const {
   auto count = static_cast<double>(layers.size());
-  auto index = static_cast<std::size_t>(std::clamp(strength * count, 0.0, count - 1.0));
-  return layers[index];
+  return static_cast<std::size_t>(std::clamp(strength * count, 0.0, count - 1.0));
 }
 
 // With several layers the layer carries most of the dynamics and the gain the rest within it.
 double StrokeSounds::gainFor(double strength) const {
+  if (dynamicsDb > 0.0) {
+    float peak = peaks[layerIndex(strength)];
+    double level = std::pow(10.0, (topDb - dynamicsDb * (1.0 - strength)) / 20.0);
+    return peak > 0.0f ? level / peak : 0.0;
+  }
   if (layers.size() == 1) {
     return strength;
   }
@@ -64,7 +77,7 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
     if (std::string problem = readFirstChannel(path, sampleRate, samples); !problem.empty()) {
       return problem;
     }
-    sounds.layers.push_back(std::move(samples));
+    sounds.addLayer(std::move(samples));
   }
   return {};
 }
@@ -89,5 +102,7 @@ StrokeSounds madeUpStroke(int sampleRate) {
     }
     stroke[i] = static_cast<float>(value);
   }
-  return StrokeSounds{{stroke}};
+  StrokeSounds sounds;
+  sounds.addLayer(std::move(stroke));
+  return sounds;
 }
