@@ -82,19 +82,22 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
   return {};
 }
 
-StrokeSounds madeUpStroke(int sampleRate) {
-  // The head's fundamental, a shell mode and the stick's click, each dying away at its own rate.
-  struct Mode {
-    double frequency;
-    double amplitude;
-    double decaySeconds;
-  };
-  constexpr Mode kModes[] = {{180.0, 0.55, 0.04}, {3100.0, 0.25, 0.004}, {6400.0, 0.2, 0.0012}};
-  std::vector<float> stroke(static_cast<std::size_t>(sampleRate / 4));
+namespace {
+
+// Modes each dying away at its own rate.
+struct Mode {
+  double frequency;
+  double amplitude;
+  double decaySeconds;
+};
+
+template <std::size_t count>
+StrokeSounds strokeOfModes(const Mode (&modes)[count], double seconds, int sampleRate) {
+  std::vector<float> stroke(static_cast<std::size_t>(sampleRate * seconds));
   for (std::size_t i = 0; i < stroke.size(); ++i) {
     double time = static_cast<double>(i) / sampleRate;
     double value = 0.0;
-    for (const Mode& mode : kModes) {
+    for (const Mode& mode : modes) {
       if (mode.frequency < sampleRate / 2.0) {
         value += mode.amplitude * std::exp(-time / mode.decaySeconds) *
                  std::sin(2.0 * std::numbers::pi * mode.frequency * time);
@@ -105,4 +108,19 @@ StrokeSounds madeUpStroke(int sampleRate) {
   StrokeSounds sounds;
   sounds.addLayer(std::move(stroke));
   return sounds;
+}
+
+} // namespace
+
+StrokeSounds madeUpStroke(int sampleRate) {
+  // The head's fundamental, a shell mode and the stick's click.
+  constexpr Mode kModes[] = {{180.0, 0.55, 0.04}, {3100.0, 0.25, 0.004}, {6400.0, 0.2, 0.0012}};
+  return strokeOfModes(kModes, 0.25, sampleRate);
+}
+
+StrokeSounds piezoStroke(int sampleRate) {
+  // 205 and 223 Hz beat 18 times a second.
+  constexpr Mode kModes[] = {
+      {1800.0, 0.9, 0.0006}, {205.0, 0.35, 0.09}, {223.0, 0.3, 0.11}, {640.0, 0.12, 0.025}};
+  return strokeOfModes(kModes, 0.4, sampleRate);
 }

@@ -28,3 +28,7 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
 // A piezo-like stroke: a sharp click and a shell ring over a 180 Hz tone that dies away over a
 // quarter second.
 StrokeSounds madeUpStroke(int sampleRate);
+
+// A piezo pickup under a mesh head: the stick's sharp spike, then the head's ring in two close modes
+// that beat, so that the ring swells again some 50 ms after the stroke, and a short shell mode.
+StrokeSounds piezoStroke(int sampleRate);

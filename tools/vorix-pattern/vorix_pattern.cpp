@@ -37,6 +37,8 @@ plays the layer of its strength. Without LAYER files a made-up piezo-like stroke
   --channels N       channels in the file (default 1); the strokes go to --channel, the rest is silent
   --channel K        the channel carrying the strokes, counted from 1 (default 1)
   --strokes FILE     also write the strokes as CSV: sample,strength
+  --piezo            without LAYER files, a piezo pickup under a mesh head instead of the made-up
+                     stroke: the stick's spike, then the head's ring in two close modes that beat
   --rudiments        the fills cycle through a crescendo, a roll in thirty-seconds, a roll in
                      thirty-second triplets and flams (a grace stroke 20 to 35 ms before the main one)
   --dynamics DB      each stroke peaks at a level that follows its strength over DB decibels, the
@@ -60,6 +62,7 @@ struct PatternOptions {
   std::vector<std::string> bleedLayers;
   std::string bleedStrokesPath;
   PatternShape shape;
+  bool piezo = false;
   double dynamicsDb = 0.0;
   double peakDb = 0.0;
   double bleedDb = -12.0;
@@ -125,6 +128,10 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
       options.shape.rudiments = true;
       continue;
     }
+    if (argument == "--piezo") {
+      options.piezo = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       return argument + " needs a value";
     }
@@ -172,6 +179,9 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
   }
   if (options.outputPath.empty()) {
     return "no output given (-o FILE)";
+  }
+  if (options.piezo && !options.layers.empty()) {
+    return "--piezo makes its own stroke; give it no LAYER files";
   }
   if (!options.bleedStrokesPath.empty() && options.bleedLayers.empty()) {
     return "--bleed-strokes needs the bleed's layers (--bleed FILE)";
@@ -309,7 +319,8 @@ int main(int argc, char** argv) {
   }
   std::vector<Part> parts(1);
   if (options.layers.empty()) {
-    parts[0].sounds = madeUpStroke(options.shape.sampleRate);
+    parts[0].sounds =
+        options.piezo ? piezoStroke(options.shape.sampleRate) : madeUpStroke(options.shape.sampleRate);
   } else if (problem = loadStrokeSounds(options.layers, options.shape.sampleRate, parts[0].sounds);
              !problem.empty()) {
     return fail(problem);
