@@ -117,6 +117,9 @@ std::vector<float> onsetStrength(const std::vector<std::vector<float>>& db) {
   return strength;
 }
 
+// Onsets: the largest rise near it, and above a fixed threshold and a share of the largest rise
+// of the last moments, so that what follows a hard stroke (a rattle, a rebound of the beater, the
+// ring swelling again) needs more to count than what rises out of quiet.
 std::vector<std::size_t> onsetFrames(const std::vector<float>& strength) {
   std::vector<std::size_t> onsets;
   std::size_t frames = strength.size();
@@ -130,7 +133,10 @@ std::vector<std::size_t> onsetFrames(const std::vector<float>& strength) {
     for (std::size_t u = from; u <= to && largest; ++u) {
       largest = strength[u] < strength[t] || (strength[u] == strength[t] && u >= t);
     }
-    if (largest) {
+    std::size_t recent = t >= kRecentFrames ? t - kRecentFrames : 0;
+    float recentLargest = *std::max_element(strength.begin() + static_cast<std::ptrdiff_t>(recent),
+                                            strength.begin() + static_cast<std::ptrdiff_t>(from + 1));
+    if (largest && strength[t] >= kRecentShare * recentLargest) {
       onsets.push_back(t);
     }
   }
