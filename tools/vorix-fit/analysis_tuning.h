@@ -17,6 +17,7 @@ constexpr std::size_t kPeakFrames = 8;        // an onset is the largest rise th
 constexpr float kOnsetThreshold = 20.0f;      // decibels of rise, summed over the bands
 constexpr std::size_t kRecentFrames = 250;    // and a share of the largest rise this long before
 constexpr float kRecentShare = 0.15f;
+constexpr float kFaintThreshold = 8.0f;     // below the two, a rise that may yet be a stroke
 constexpr std::size_t kOnsetLeadFrames = 2; // a stroke begins this much before its largest rise
 constexpr double kPeakSeconds = 0.012;      // its peak is looked for this long
 constexpr float kFullScale = 0.999f;

@@ -117,14 +117,20 @@ std::vector<float> onsetStrength(const std::vector<std::vector<float>>& db) {
   return strength;
 }
 
-// Onsets: the largest rise near it, and above a fixed threshold and a share of the largest rise
+// Onsets: the largest rise near them, above a fixed threshold and above a share of the largest rise
 // of the last moments, so that what follows a hard stroke (a rattle, a rebound of the beater, the
-// ring swelling again) needs more to count than what rises out of quiet.
-std::vector<std::size_t> onsetFrames(const std::vector<float>& strength) {
-  std::vector<std::size_t> onsets;
+// ring swelling again) needs more to count than what rises out of quiet. Rises that come close are
+// kept apart as faint: they may be strokes or not.
+struct Onsets {
+  std::vector<std::size_t> clear;
+  std::vector<std::size_t> faint;
+};
+
+Onsets onsetFrames(const std::vector<float>& strength) {
+  Onsets onsets;
   std::size_t frames = strength.size();
   for (std::size_t t = 0; t < frames; ++t) {
-    if (strength[t] < kOnsetThreshold) {
+    if (strength[t] < kFaintThreshold) {
       continue;
     }
     std::size_t from = t >= kPeakFrames ? t - kPeakFrames : 0;
@@ -133,12 +139,14 @@ std::vector<std::size_t> onsetFrames(const std::vector<float>& strength) {
     for (std::size_t u = from; u <= to && largest; ++u) {
       largest = strength[u] < strength[t] || (strength[u] == strength[t] && u >= t);
     }
+    if (!largest) {
+      continue;
+    }
     std::size_t recent = t >= kRecentFrames ? t - kRecentFrames : 0;
     float recentLargest = *std::max_element(strength.begin() + static_cast<std::ptrdiff_t>(recent),
                                             strength.begin() + static_cast<std::ptrdiff_t>(from + 1));
-    if (largest && strength[t] >= kRecentShare * recentLargest) {
-      onsets.push_back(t);
-    }
+    bool clear = strength[t] >= kOnsetThreshold && strength[t] >= kRecentShare * recentLargest;
+    (clear ? onsets.clear : onsets.faint).push_back(t);
   }
   return onsets;
 }
@@ -282,27 +290,37 @@ StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate)
   std::vector<float> strength = onsetStrength(db);
   analysis.noiseLevel = quantile(levels.peak, kFloorQuantile);
   auto hop = static_cast<std::int64_t>(levels.hop);
-
-  std::vector<std::size_t> onsets = onsetFrames(strength);
+  auto startOf = [&](std::size_t onset) {
+    return static_cast<std::int64_t>(onset >= kOnsetLeadFrames ? onset - kOnsetLeadFrames : 0) * hop;
+  };
+  Onsets found = onsetFrames(strength);
+  const std::vector<std::size_t>& onsets = found.clear;
   std::vector<std::int64_t> starts;
   for (std::size_t onset : onsets) {
-    starts.push_back(static_cast<std::int64_t>(onset >= kOnsetLeadFrames ? onset - kOnsetLeadFrames : 0) *
-                     hop);
+    starts.push_back(startOf(onset));
   }
-  std::vector<AnalysedStroke> found = measuredStrokes(samples, sampleRate, starts);
+  std::vector<AnalysedStroke> strokes = measuredStrokes(samples, sampleRate, starts);
   std::vector<SoundProfile> profiles;
   std::vector<float> peaks;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
-    found[i].rise = strength[onsets[i]];
+    strokes[i].rise = strength[onsets[i]];
     profiles.push_back(soundProfile(levels, onsets[i]));
-    peaks.push_back(found[i].peak);
+    peaks.push_back(strokes[i].peak);
   }
   std::vector<int> kinds = classifyOnsets(profiles, peaks);
-  for (std::size_t i = 0; i < found.size(); ++i) {
+  for (std::size_t i = 0; i < strokes.size(); ++i) {
     (kinds[i] == kDrum    ? analysis.strokes
      : kinds[i] == kBleed ? analysis.bleed
                           : analysis.unsure)
-        .push_back(found[i]);
+        .push_back(strokes[i]);
   }
+  for (std::size_t onset : found.faint) {
+    AnalysedStroke faint;
+    faint.sample = startOf(onset);
+    faint.rise = strength[onset];
+    analysis.unsure.push_back(faint);
+  }
+  std::sort(analysis.unsure.begin(), analysis.unsure.end(),
+            [](const AnalysedStroke& a, const AnalysedStroke& b) { return a.sample < b.sample; });
   return analysis;
 }

@@ -17,8 +17,10 @@ struct AnalysedStroke {
 struct StrokeAnalysis {
   std::vector<AnalysedStroke> strokes; // the drum's own
   std::vector<AnalysedStroke> bleed;   // onsets whose sound is another drum's
-  std::vector<AnalysedStroke> unsure;  // onsets that sound between the two
-  float noiseLevel = 0.0f;             // the magnitude the quiet stretches between strokes reach
+  // Onsets that sound between the two, and rises too faint to call: neither a note on them nor none
+  // is a fault.
+  std::vector<AnalysedStroke> unsure;
+  float noiseLevel = 0.0f; // the magnitude the quiet stretches between strokes reach
 };
 
 StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate);

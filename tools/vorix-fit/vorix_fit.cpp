@@ -55,8 +55,7 @@ std::string findStrokes(const FitOptions& options, const Recording& recording, S
     loudest = std::max(loudest, std::abs(sample));
   }
   if (loudest < kSilence) {
-    return "'" + recording.path + "' is silent (its loudest sample is " + std::to_string(loudest) +
-           "): no strokes to fit settings to";
+    return "'" + recording.path + "' is silent: no strokes to fit settings to";
   }
   if (!options.strokesPath.empty()) {
     if (std::string problem = strokesFromFile(options, recording, analysis); !problem.empty()) {
