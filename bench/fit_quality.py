@@ -5,9 +5,10 @@ Makes recordings with vorix-pattern from the recorded drums of hydrogen-drumkits
 toms of every kit with several layers per drum; grooves with ghost notes, rolls, flams and a wide
 dynamic range; bleed of other drums, noise, mains hum, a piezo-like pickup; 44100, 48000 and
 96000 Hz), knowing where every stroke is and how hard it was played. For each it scores with
-vorix-score the notes vorix-render sends at the module's start values, with the settings vorix-fit
-works out, and with the settings vorix-fit works out when it is given the true strokes instead of
-finding them itself (the best it can reach with the plug-in's own detection on that recording).
+vorix-score the notes vorix-render sends at the module's start values and with the settings
+vorix-fit works out. The best F of any setting comes from vorix-fit given the true strokes instead
+of finding them itself: the best F of all the programs it then tries (scored against the truth),
+which is how far the plug-in's own detection can get on that recording.
 
   bench/fit_quality.py [--build build/native] [--folder DIR] [--seconds 60] [--threads 8] [--only NAME]
 
@@ -16,6 +17,7 @@ Prints one row per recording and the totals, as a Markdown table.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -122,8 +124,11 @@ def evaluate(paths, folder, entry, seconds, threads):
     row["start"] = render_and_score(paths, audio, truth, bleed, rate, "start")
     for tag, extra in (("fitted", []), ("best", ["--strokes", truth])):
         preset = f"{stem}-{tag}.fxp"
-        run([paths.fit, audio, "-o", preset, "--no-progress", "--threads", str(threads)] + extra)
+        report = run([paths.fit, audio, "-o", preset, "--no-progress", "--threads", str(threads)] + extra)
         row[tag] = render_and_score(paths, audio, truth, bleed, rate, tag, preset)
+    # Given the true strokes, vorix-fit scores every program it tries against them: the best F of any.
+    tried = float(re.search(r"the best reached F ([0-9.]+)", report).group(1))
+    row["best_any"] = max(tried, row["best"]["f"], row["fitted"]["f"])
     return row
 
 
@@ -135,19 +140,24 @@ def totals(rows, tag):
     f = 2 * precision * recall / max(precision + recall, 1e-9)
     doubles = 100.0 * sum(r[tag]["doubles"] for r in rows) / max(strokes, 1)
     rho = min(r[tag]["rank_correlation"] for r in rows)
-    return f, doubles, rho
+    mean_rho = sum(r[tag]["rank_correlation"] for r in rows) / len(rows)
+    return f, doubles, rho, mean_rho
 
 
 def print_table(rows):
-    print("| recording | Hz | strokes | F start | F fitted | F best | doubles /100 fitted | bleed notes fitted | rank corr. fitted | P.SCAN fitted |")
+    print("| recording | Hz | strokes | F start values | F fitted | best F of any setting | doubles per 100, fitted | "
+          "notes on bleed, fitted | velocity rank correlation, fitted | P.SCAN fitted |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     for r in rows:
-        s, f, b = r["start"], r["fitted"], r["best"]
-        print(f"| {r['name']} | {r['rate']} | {f['strokes']} | {s['f']:.3f} | {f['f']:.3f} | {b['f']:.3f} | "
+        s, f = r["start"], r["fitted"]
+        print(f"| {r['name']} | {r['rate']} | {f['strokes']} | {s['f']:.3f} | {f['f']:.3f} | {r['best_any']:.3f} | "
               f"{100.0 * f['doubles'] / max(f['strokes'], 1):.1f} | {f['on_bleed']} | {f['rank_correlation']:.3f} | {f['pscan']:g} |")
     for tag in ("start", "fitted", "best"):
-        f, doubles, rho = totals(rows, tag)
-        print(f"\n{tag}: F over all strokes {f:.3f}, doubles per 100 strokes {doubles:.2f}, lowest rank correlation {rho:.3f}")
+        f, doubles, rho, mean_rho = totals(rows, tag)
+        print(f"\n{tag}: F over all strokes {f:.3f}, doubles per 100 strokes {doubles:.2f}, "
+              f"rank correlation {mean_rho:.3f} on average, {rho:.3f} at the lowest")
+    reached = sum(1 for r in rows if r["fitted"]["f"] >= 0.9 or r["fitted"]["f"] >= r["best_any"] - 0.03)
+    print(f"\nrecordings fitted to F 0.90 or within 0.03 of the best any setting reached: {reached} of {len(rows)}")
 
 
 def main():

@@ -131,6 +131,9 @@ void printFitReport(std::FILE* out, const FitSummary& summary) {
     std::fprintf(out, "; %zu onsets put aside as another drum's bleed, %zu too close to call",
                  analysis.bleed.size(), analysis.unsure.size());
   }
+  if (!summary.givenStrokes) {
+    std::fprintf(out, "; the quiet between strokes lies about %.1f dBFS", decibels(analysis.noiseLevel));
+  }
   std::fprintf(out, "\n");
   if (clipped > 0) {
     std::fprintf(
@@ -145,6 +148,8 @@ void printFitReport(std::FILE* out, const FitSummary& summary) {
   std::fprintf(out, "  %-16s %6s %8s\n", "", "", "matched");
   printRunRow(out, "start values", outcome.start);
   printRunRow(out, "fitted settings", outcome.fitted);
+  std::fprintf(out, "  (of all the programs tried, the best reached F %.3f, doubles and velocities aside)\n",
+               outcome.bestF);
   const VelocityQuality& velocities = outcome.fitted.score.velocities;
   std::fprintf(
       out,
@@ -155,8 +160,10 @@ void printFitReport(std::FILE* out, const FitSummary& summary) {
   std::fprintf(out, "\nSettings (the preset '%s', program '%s'):\n", summary.presetPath.c_str(),
                summary.programName.c_str());
   for (ParameterId id : kFittedParameters) {
+    bool used = filterUses(outcome.fitted.settings, id);
     std::fprintf(out, "  %-10s %7g  %s\n", kParameterInfo[id].label, outcome.fitted.settings[id],
-                 meaning(id, outcome.fitted.settings[id]).c_str());
+                 used ? meaning(id, outcome.fitted.settings[id]).c_str()
+                      : "(this filter type does not use it)");
   }
   std::fprintf(out, "\nThe same settings in vorix-render:\n  %s\n",
                renderCommandLine(recording, outcome.fitted.settings).c_str());

@@ -51,19 +51,6 @@ std::vector<Axis> detectionAxes(double longestPeakScan) {
           {kPeakScan, 0, longestPeakScan, Scale::kLinear}};
 }
 
-// The filter frequency means nothing without a filter, the resonance only to the band-pass and the
-// notch.
-bool usesAxis(const PlainSettings& settings, ParameterId id) {
-  auto type = static_cast<int>(settings[kFilterType]);
-  if (id == kFilterFreq) {
-    return type != 4;
-  }
-  if (id == kResonance) {
-    return type == 2 || type == 3;
-  }
-  return true;
-}
-
 double velocityGainFor(double loudestPeak) {
   return std::clamp(std::floor((kUnclippedRaw / std::max(loudestPeak, 1e-6) - 127.0) / 4.0), 1.0, 100.0);
 }
@@ -91,6 +78,7 @@ public:
     best = lowestPeakScan(best);
     outcome.fitted = chooseVelocities(best);
     outcome.bestDetection = bestDetection;
+    outcome.bestF = bestF;
     outcome.runs = done;
     return outcome;
   }
@@ -106,6 +94,7 @@ private:
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       RunScore score = scorer.score(notes[i], candidates[i][kPeakScan]);
       bestDetection = std::max(bestDetection, score.detection);
+      bestF = std::max(bestF, score.match.f);
       results.push_back({candidates[i], std::move(programs[i]), std::move(notes[i]), score});
     }
     return results;
@@ -168,7 +157,7 @@ private:
       std::vector<std::size_t> owner;
       for (std::size_t l = 0; l < leaders.size(); ++l) {
         for (const Axis& axis : axes) {
-          if (!usesAxis(leaders[l].settings, axis.id)) {
+          if (!filterUses(leaders[l].settings, axis.id)) {
             continue;
           }
           for (double direction : {-1.0, 1.0}) {
@@ -206,7 +195,7 @@ private:
     std::vector<std::pair<std::size_t, double>> positions; // axis, unit position
     for (std::size_t a = 0; a < axes.size(); ++a) {
       const Axis& axis = axes[a];
-      if (axis.id == kPeakScan || !usesAxis(best.settings, axis.id)) {
+      if (axis.id == kPeakScan || !filterUses(best.settings, axis.id)) {
         continue;
       }
       double here = axis.unit(best.settings[axis.id]);
@@ -377,10 +366,22 @@ private:
   double detectionVelocityGain = 1.0;
   std::mt19937 random{kSearchSeed};
   double bestDetection = 0.0;
+  double bestF = 0.0;
   int done = 0;
 };
 
 } // namespace
+
+bool filterUses(const PlainSettings& settings, ParameterId id) {
+  auto type = static_cast<int>(settings[kFilterType]);
+  if (id == kFilterFreq) {
+    return type != 4;
+  }
+  if (id == kResonance) {
+    return type == 2 || type == 3;
+  }
+  return true;
+}
 
 int plannedRuns() {
   int detectionAxisCount = 8;

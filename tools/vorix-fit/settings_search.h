@@ -25,6 +25,7 @@ struct FitOutcome {
   FittedRun start;            // the module's start values
   FittedRun fitted;           // the settings chosen
   double bestDetection = 0.0; // the best detection score any program tried reached
+  double bestF = 0.0;         // and the best F
   int runs = 0;
 };
 
@@ -40,6 +41,10 @@ int plannedRuns();
 
 FitOutcome searchSettings(const ModuleRuns& runs, const RunScorer& scorer, const Recording& recording,
                           const SearchBounds& bounds, const std::function<void(int done)>& progress);
+
+// Whether the filter type of `settings` reads the parameter: the frequency means nothing without a
+// filter, the resonance only to the band-pass and the notch. Every other parameter is read.
+bool filterUses(const PlainSettings& settings, ParameterId id);
 
 // The program that carries `settings`: the start program with every fitted parameter replaced.
 PresetProgram programFor(const PresetProgram& start, const PlainSettings& settings);

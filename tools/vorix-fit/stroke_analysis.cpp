@@ -303,7 +303,6 @@ StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate)
   std::vector<SoundProfile> profiles;
   std::vector<float> peaks;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
-    strokes[i].rise = strength[onsets[i]];
     profiles.push_back(soundProfile(levels, onsets[i]));
     peaks.push_back(strokes[i].peak);
   }
@@ -317,7 +316,6 @@ StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate)
   for (std::size_t onset : found.faint) {
     AnalysedStroke faint;
     faint.sample = startOf(onset);
-    faint.rise = strength[onset];
     analysis.unsure.push_back(faint);
   }
   std::sort(analysis.unsure.begin(), analysis.unsure.end(),

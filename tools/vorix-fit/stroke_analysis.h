@@ -10,7 +10,6 @@
 struct AnalysedStroke {
   std::int64_t sample = 0; // where it begins
   float peak = 0.0f;       // the largest magnitude in its first milliseconds
-  float rise = 0.0f;       // how far the bands rose at its start, in decibels summed over them
   bool clipped = false;    // it reaches full scale
 };
 
