@@ -193,8 +193,12 @@ def long_file(paths, folder):
     audio = os.path.join(folder, "hour.flac")
     run([paths.pattern, "-o", audio, "--rate", str(rate), "--seconds", str(seconds), "--every", "0.5"])
     preset = os.path.join(folder, "hour.fxp")
+    # Two threads, as on a small machine; freed memory that the address sanitizer holds back to catch
+    # late uses is kept small, so that the sanitizer build measures the tool's own needs too.
+    environment = dict(os.environ, ASAN_OPTIONS="quarantine_size_mb=16")
     process = subprocess.Popen([paths.fit, "--module", paths.module, "--no-progress", audio, "-o", preset,
-                                "--seconds", "30"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                "--seconds", "30", "--threads", "2"], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, env=environment)
     _, status, usage = os.wait4(process.pid, 0)
     report, problems = process.stdout.read(), process.stderr.read()
     check(os.waitstatus_to_exitcode(status) == 0, f"the hour failed: {problems}")
