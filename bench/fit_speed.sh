@@ -9,10 +9,11 @@
 set -euo pipefail
 script=$(readlink -f "$0")
 cd "$(dirname "$script")/.."
+. bench/timing.sh
 build=${1:-build/native}
 fit=$build/tools/vorix-fit/vorix-fit
 pattern=$build/tools/vorix-pattern/vorix-pattern
-runs=3
+runs=${FIT_SPEED_RUNS:-3}
 budget=20
 
 for program in "$fit" "$pattern"; do
@@ -22,31 +23,14 @@ cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffini
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-kit="/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
-layers=()
-for level in Softest Soft Med Hard Hardest; do
-  [ -f "$kit/PearlSnare-$level.wav" ] && layers+=("$kit/PearlSnare-$level.wav")
-done
-[ ${#layers[@]} -eq 5 ] || { echo "bench: hydrogen-drumkits is missing; using the made-up stroke"; layers=(); }
-
-best_time() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    taskset -c "$cores" "$@" >"$work/out" 2>/dev/null
-    end=$(date +%s%N)
-    local took=$((end - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e9 }'
-}
+mapfile -t layers < <(snare_layers)
+[ ${#layers[@]} -eq 5 ] || echo "bench: hydrogen-drumkits is missing; using the made-up stroke"
 
 echo "a fit of one minute of a snare groove (${#layers[@]} recorded layers) on cores $cores, best of $runs runs:"
 for rate in 44100 96000; do
   audio=$work/groove-$rate.wav
   "$pattern" -o "$audio" --seconds 60 --rate "$rate" --rudiments --dynamics 30 --peak -1 "${layers[@]}"
-  took=$(best_time "$fit" "$audio" -o "$work/fit.fxp" --threads 2 --no-progress)
+  took=$(best_time "$runs" "$work/out" taskset -c "$cores" "$fit" "$audio" -o "$work/fit.fxp" --threads 2 --no-progress)
   runs_made=$(grep -o 'The module ran [0-9]* times' "$work/out" | grep -o '[0-9]*')
   awk -v t="$took" -v r="$rate" -v n="$runs_made" -v b="$budget" 'BEGIN {
     printf "  %6d Hz  %6.2f s  (%d module runs, %.0f ms each on a core)  %.0f %% of the %d s budget\n", r, t, n, 2000 * t / n, 100 * t / b, b

@@ -58,29 +58,35 @@ bool parseNumber(const char* text, double minimum, double maximum, double& resul
   return true;
 }
 
-bool parseWhole(const char* text, int minimum, int maximum, int& result) {
-  double value = 0.0;
-  if (!parseNumber(text, minimum, maximum, value) || value != static_cast<int>(value)) {
-    return false;
-  }
-  result = static_cast<int>(value);
-  return true;
-}
+struct TextOption {
+  const char* name;
+  std::string FitOptions::*field;
+};
 
-std::string numberProblem(const std::string& name, const char* value, const char* range) {
-  return name + " needs " + range + ", not '" + value + "'";
-}
+constexpr TextOption kTextOptions[] = {
+    {"-o", &FitOptions::outputPath},       {"--output", &FitOptions::outputPath},
+    {"--plot", &FitOptions::plotPath},     {"--strokes", &FitOptions::strokesPath},
+    {"--module", &FitOptions::modulePath}, {"--name", &FitOptions::name}};
+
+// The options that take a number: where it goes (a whole number or not) and what it may be.
+struct NumberOption {
+  const char* name;
+  double FitOptions::*number;
+  int FitOptions::*whole;
+  double minimum;
+  double maximum;
+  const char* range;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--channel", nullptr, &FitOptions::channel, 1, 1 << 20, "a whole number from 1"},
+    {"--threads", nullptr, &FitOptions::threads, 1, 1024, "a whole number from 1 to 1024"},
+    {"--max-latency", &FitOptions::maxLatencyMs, nullptr, 0.05, 1000, "milliseconds from 0.05 to 1000"},
+    {"--seconds", &FitOptions::seconds, nullptr, 10, 3600, "seconds from 10 to 3600"},
+};
 
 std::string applyOption(const std::string& name, const char* value, FitOptions& options) {
-  struct TextOption {
-    const char* name;
-    std::string FitOptions::*field;
-  };
-  constexpr TextOption kTexts[] = {
-      {"-o", &FitOptions::outputPath},       {"--output", &FitOptions::outputPath},
-      {"--plot", &FitOptions::plotPath},     {"--strokes", &FitOptions::strokesPath},
-      {"--module", &FitOptions::modulePath}, {"--name", &FitOptions::name}};
-  for (const TextOption& option : kTexts) {
+  for (const TextOption& option : kTextOptions) {
     if (name == option.name) {
       if (*value == 0) {
         return name + " needs a value";
@@ -89,25 +95,22 @@ std::string applyOption(const std::string& name, const char* value, FitOptions& 
       return {};
     }
   }
-  if (name == "--channel") {
-    return parseWhole(value, 1, 1 << 20, options.channel)
-               ? ""
-               : numberProblem(name, value, "a whole number from 1");
-  }
-  if (name == "--threads") {
-    return parseWhole(value, 1, 1024, options.threads)
-               ? ""
-               : numberProblem(name, value, "a whole number from 1 to 1024");
-  }
-  if (name == "--max-latency") {
-    return parseNumber(value, 0.05, 1000.0, options.maxLatencyMs)
-               ? ""
-               : numberProblem(name, value, "milliseconds from 0.05 to 1000");
-  }
-  if (name == "--seconds") {
-    return parseNumber(value, 10.0, 3600.0, options.seconds)
-               ? ""
-               : numberProblem(name, value, "seconds from 10 to 3600");
+  for (const NumberOption& option : kNumberOptions) {
+    if (name != option.name) {
+      continue;
+    }
+    double number = 0.0;
+    bool usable = parseNumber(value, option.minimum, option.maximum, number) &&
+                  (option.whole == nullptr || number == static_cast<int>(number));
+    if (!usable) {
+      return name + " needs " + option.range + ", not '" + value + "'";
+    }
+    if (option.whole != nullptr) {
+      options.*option.whole = static_cast<int>(number);
+    } else {
+      options.*option.number = number;
+    }
+    return {};
   }
   return "unknown option " + name + " (see --help)";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/vorix-fit/quantile.h"
 #include "tools/vorix-fit/search_tuning.h"
 
 namespace {
@@ -13,22 +14,6 @@ std::vector<MatchStroke> matchStrokes(const std::vector<AnalysedStroke>& strokes
     result.push_back({stroke.sample, stroke.peak});
   }
   return result;
-}
-
-bool inWindow(const std::vector<AnalysedStroke>& strokes, std::int64_t at, const MatchWindow& window) {
-  auto after =
-      std::lower_bound(strokes.begin(), strokes.end(), at - window.late,
-                       [](const AnalysedStroke& stroke, std::int64_t time) { return stroke.sample < time; });
-  return after != strokes.end() && after->sample - window.early <= at;
-}
-
-int percentile(std::vector<int> values, double share) {
-  if (values.empty()) {
-    return 0;
-  }
-  auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
 }
 
 double pearson(const std::vector<double>& a, const std::vector<double>& b) {
@@ -72,8 +57,8 @@ VelocityQuality velocityQuality(const std::vector<VelocityPoint>& points) {
   }
   quality.rankCorrelation = points.size() >= 3 ? rankCorrelation(values, peaks) : 0.0;
   quality.decibelCorrelation = pearson(values, decibels);
-  quality.lowest = percentile(velocities, kSpreadShare);
-  quality.highest = percentile(velocities, 1.0 - kSpreadShare);
+  quality.lowest = quantile(velocities, kSpreadShare);
+  quality.highest = quantile(velocities, 1.0 - kSpreadShare);
   quality.atTop = unclipped > 0 ? static_cast<double>(atTop) / unclipped : 0.0;
   double range = static_cast<double>(quality.highest - quality.lowest) / 126.0;
   quality.score = quality.rankCorrelation + kEvennessWeight * quality.decibelCorrelation +
@@ -91,7 +76,7 @@ RunScore RunScorer::score(const std::vector<FitNote>& notes, double peakScan) co
   std::vector<std::size_t> countedNote;
   for (std::size_t n = 0; n < notes.size(); ++n) {
     std::int64_t at = notes[n].sample - window.latency;
-    if (!inWindow(strokes.unsure, at, window) || inWindow(strokes.strokes, at, window)) {
+    if (!inStrokeWindow(unsure, at, window) || inStrokeWindow(drum, at, window)) {
       counted.push_back({notes[n].sample, notes[n].velocity});
       countedNote.push_back(n);
     }

@@ -47,4 +47,5 @@ private:
   int rate;
   std::vector<MatchStroke> drum;
   std::vector<MatchStroke> bleed;
+  std::vector<MatchStroke> unsure;
 };

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "tools/vorix-fit/analysis_tuning.h"
+#include "tools/vorix-fit/quantile.h"
 
 namespace {
 
@@ -73,15 +74,6 @@ FrameLevels measureFrames(const std::vector<float>& samples, int sampleRate) {
     levels.energy.push_back(std::move(energy));
   }
   return levels;
-}
-
-float quantile(std::vector<float> values, double share) {
-  if (values.empty()) {
-    return 0.0f;
-  }
-  auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-  return values[at];
 }
 
 // Per band, decibels over a floor: the band's quiet level, or a fixed distance below its loudest,

@@ -40,13 +40,6 @@ std::size_t firstOpen(const std::vector<MatchStroke>& strokes, std::size_t from,
   return from;
 }
 
-bool onAnyStroke(const std::vector<MatchStroke>& strokes, std::int64_t at, const MatchWindow& window) {
-  auto after =
-      std::lower_bound(strokes.begin(), strokes.end(), at - window.late,
-                       [](const MatchStroke& stroke, std::int64_t time) { return stroke.sample < time; });
-  return after != strokes.end() && after->sample - window.early <= at;
-}
-
 // An unmatched note is a double when the stroke it follows has its note and lies close before it.
 bool isDouble(const std::vector<MatchStroke>& strokes, const std::vector<int>& noteOfStroke, std::int64_t at,
               const MatchWindow& window) {
@@ -61,6 +54,13 @@ bool isDouble(const std::vector<MatchStroke>& strokes, const std::vector<int>& n
 }
 
 } // namespace
+
+bool inStrokeWindow(const std::vector<MatchStroke>& strokes, std::int64_t at, const MatchWindow& window) {
+  auto after =
+      std::lower_bound(strokes.begin(), strokes.end(), at - window.late,
+                       [](const MatchStroke& stroke, std::int64_t time) { return stroke.sample < time; });
+  return after != strokes.end() && after->sample - window.early <= at;
+}
 
 MatchWindow matchWindow(int sampleRate, double peakScan) {
   return {std::llround(peakScan * sampleRate / 44100.0), samplesOf(0.005, sampleRate),
@@ -93,7 +93,7 @@ MatchResult matchNotes(const std::vector<MatchStroke>& strokes, const std::vecto
     }
     std::int64_t at = notes[n].sample - window.latency;
     ++result.falseNotes;
-    if (onAnyStroke(bleed, at, window)) {
+    if (inStrokeWindow(bleed, at, window)) {
       ++result.onBleed;
     } else if (isDouble(strokes, noteOfStroke, at, window)) {
       ++result.doubles;

@@ -42,6 +42,10 @@ struct MatchResult {
   double precision = 0.0;
   double recall = 0.0;
   double f = 0.0;
+  // Whether a note (its sample less the latency at `at`) lies in the window of any of `strokes`, which
+  // are in time order.
+  bool inStrokeWindow(const std::vector<MatchStroke>& strokes, std::int64_t at, const MatchWindow& window);
+
   // Spearman's rank correlation of the matched notes' velocities with their strokes' levels; 0 when
   // fewer than three pairs.
   double rankCorrelation = 0.0;
@@ -50,6 +54,10 @@ struct MatchResult {
 // `strokes`, `bleed` and `notes` in time order.
 MatchResult matchNotes(const std::vector<MatchStroke>& strokes, const std::vector<MatchNote>& notes,
                        const std::vector<MatchStroke>& bleed, const MatchWindow& window);
+
+// Whether a note (its sample less the latency at `at`) lies in the window of any of `strokes`, which
+// are in time order.
+bool inStrokeWindow(const std::vector<MatchStroke>& strokes, std::int64_t at, const MatchWindow& window);
 
 // Spearman's rank correlation, ties given their mean rank; 0 when either side is constant.
 double rankCorrelation(const std::vector<double>& a, const std::vector<double>& b);
