@@ -13,7 +13,7 @@ cd "$(dirname "$script")/.."
 build=${1:-build/native}
 fit=$build/tools/vorix-fit/vorix-fit
 pattern=$build/tools/vorix-pattern/vorix-pattern
-runs=${FIT_SPEED_RUNS:-3}
+runs=3
 budget=20
 
 for program in "$fit" "$pattern"; do
