@@ -68,7 +68,7 @@ VelocityQuality velocityQuality(const std::vector<VelocityPoint>& points) {
 
 RunScorer::RunScorer(const StrokeAnalysis& analysis, int sampleRate)
     : strokes(analysis), rate(sampleRate), drum(matchStrokes(analysis.strokes)),
-      bleed(matchStrokes(analysis.bleed)) {}
+      bleed(matchStrokes(analysis.bleed)), unsure(matchStrokes(analysis.unsure)) {}
 
 RunScore RunScorer::score(const std::vector<FitNote>& notes, double peakScan) const {
   MatchWindow window = matchWindow(rate, peakScan);

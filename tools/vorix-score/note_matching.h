@@ -42,10 +42,6 @@ struct MatchResult {
   double precision = 0.0;
   double recall = 0.0;
   double f = 0.0;
-  // Whether a note (its sample less the latency at `at`) lies in the window of any of `strokes`, which
-  // are in time order.
-  bool inStrokeWindow(const std::vector<MatchStroke>& strokes, std::int64_t at, const MatchWindow& window);
-
   // Spearman's rank correlation of the matched notes' velocities with their strokes' levels; 0 when
   // fewer than three pairs.
   double rankCorrelation = 0.0;
