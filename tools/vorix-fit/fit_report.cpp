@@ -40,6 +40,14 @@ std::string meaning(ParameterId id, double value) {
   case kMaskTime:
     std::snprintf(text, sizeof text, "samples at 44.1 kHz: %.1f ms without a new stroke", value / 44.1);
     return text;
+  case kSlope:
+    std::snprintf(text, sizeof text, "the envelope's slope term, %.3f while a stroke is masked",
+                  value * 0.003);
+    return text;
+  case kHeadroom:
+    std::snprintf(text, sizeof text, "the envelope's headroom: its recent peaks divided by %.3f",
+                  (static_cast<double>(kParameterInfo[kHeadroom].maximum) - value) * 0.001 + 2.0);
+    return text;
   case kInputGain:
     std::snprintf(text, sizeof text, "the filtered input times %.1f", 1.0 + 1.9 * value);
     return text;
