@@ -1,5 +1,7 @@
 #include "tools/vorix-fit/fit_options.h"
 
+#include "tools/command-line/command_words.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -128,25 +130,17 @@ std::string parseFitCommandLine(int argc, const char* const* argv, FitOptions& o
       options.progress = false;
       continue;
     }
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.inputPath.empty()) {
-        return "more than one input file: '" + options.inputPath + "' and '" + argument + "'";
+    if (isInputWord(argument)) {
+      if (std::string problem = takeInputWord(argument, options.inputPath); !problem.empty()) {
+        return problem;
       }
-      options.inputPath = argument;
       continue;
     }
-    std::string name = argument;
-    const char* value = nullptr;
-    std::size_t equals = argument.find('=');
-    if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argv[i] + equals + 1;
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return name + " needs a value";
+    OptionWord word = splitOption(argv[i]);
+    if (!takeOptionValue(argc, argv, i, word)) {
+      return word.name + " needs a value";
     }
-    if (std::string problem = applyOption(name, value, options); !problem.empty()) {
+    if (std::string problem = applyOption(word.name, word.value, options); !problem.empty()) {
       return problem;
     }
   }

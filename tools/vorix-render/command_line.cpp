@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/trigger_program.h"
+#include "tools/command-line/command_words.h"
 #include "tools/vorix-render/render_parameters.h"
 
 const char* const kUsageText = R"(usage: vorix-render IN -o OUT.mid [options]
@@ -189,33 +190,24 @@ std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& o
       options.progress = false;
       continue;
     }
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.inputPath.empty()) {
-        return "more than one input file: '" + options.inputPath + "' and '" + argument + "'";
+    if (isInputWord(argument)) {
+      if (std::string problem = takeInputWord(argument, options.inputPath); !problem.empty()) {
+        return problem;
       }
-      options.inputPath = argument;
       continue;
     }
-    // --name=value or --name value
-    std::string name = argument;
-    const char* value = nullptr;
-    std::size_t equals = argument.find('=');
-    if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argv[i] + equals + 1;
-    }
+    OptionWord word = splitOption(argv[i]);
+    const std::string& name = word.name;
     const ValueOption* option = findValueOption(name);
     std::optional<ParameterId> parameter =
         name.rfind("--", 0) == 0 ? findRenderParameter(name.substr(2)) : std::nullopt;
     if (option == nullptr && !parameter) {
       return "unknown option " + name + " (see --help; --list-params lists the parameters)";
     }
-    if (value == nullptr) {
-      if (i + 1 >= argc) {
-        return name + " needs a value";
-      }
-      value = argv[++i];
+    if (!takeOptionValue(argc, argv, i, word)) {
+      return name + " needs a value";
     }
+    const char* value = word.value;
     std::string problem = option != nullptr ? applyValueOption(*option, name, value, options)
                                             : applyParameter(*parameter, name, value, options);
     if (!problem.empty()) {
