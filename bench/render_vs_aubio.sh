@@ -8,6 +8,7 @@
 set -euo pipefail
 script=$(readlink -f "$0")
 cd "$(dirname "$script")/.."
+. bench/timing.sh
 build=${1:-build/native}
 render=$build/tools/vorix-render/vorix-render
 pattern=$build/tools/vorix-pattern/vorix-pattern
@@ -21,32 +22,14 @@ command -v aubioonset >/dev/null || { echo "bench: aubioonset is missing (apt-ge
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-kit="/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
-layers=()
-for level in Softest Soft Med Hard Hardest; do
-  [ -f "$kit/PearlSnare-$level.wav" ] && layers+=("$kit/PearlSnare-$level.wav")
-done
-[ ${#layers[@]} -eq 5 ] || { echo "bench: hydrogen-drumkits is missing; using the made-up stroke"; layers=(); }
+mapfile -t layers < <(snare_layers)
+[ ${#layers[@]} -eq 5 ] || echo "bench: hydrogen-drumkits is missing; using the made-up stroke"
 audio=$work/groove.wav
 "$pattern" -o "$audio" --seconds "$seconds" --tempo 96:132 "${layers[@]}"
 
-# Best wall-clock time of $runs runs of a command, in seconds; its standard output goes to $work/out.
-best_time() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >"$work/out" 2>/dev/null
-    end=$(date +%s%N)
-    local took=$((end - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-
-render_time=$(best_time "$render" "$audio" -o "$work/groove.mid" --csv - --no-progress)
+render_time=$(best_time "$runs" "$work/out" "$render" "$audio" -o "$work/groove.mid" --csv - --no-progress)
 render_notes=$(($(wc -l <"$work/out") - 1))
-aubio_time=$(best_time aubioonset -i "$audio")
+aubio_time=$(best_time "$runs" "$work/out" aubioonset -i "$audio")
 aubio_onsets=$(wc -l <"$work/out")
 
 echo "ten minutes of a snare groove at 44100 Hz (${#layers[@]} recorded layers), best of $runs runs:"

@@ -3,6 +3,7 @@
 #include "editor/draw/artwork_regions.h"
 #include "editor/gesture_codes.h"
 #include "editor/trigger_editor.h"
+#include "platform/win32/window_thread.h"
 
 #include <cstdint>
 
@@ -26,6 +27,13 @@ TriggerEditor* editorOf(HWND window) {
 
 void attachEditor(HWND window, TriggerEditor* editor) {
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(editor));
+}
+
+// One editor window fewer; the class goes with the last.
+void leaveEditorClass(HINSTANCE instance) {
+  if (--windowCount == 0) {
+    UnregisterClassA(kEditorClassName, instance);
+  }
 }
 
 HBITMAP loadArtwork(HINSTANCE instance, int resourceId) {
@@ -87,9 +95,11 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Nothing is checked: whatever cannot be made stays null, and painting through a null handle draws
+// Without its window (no display, a parent that is no window) the editor tells the host so. The
+// rest is not checked: whatever cannot be made stays null, and painting through a null handle draws
 // nothing. A host that opens again without closing gets the earlier window replaced, not leaked.
 bool TriggerEditor::open(void* parentWindow) {
+  const WindowThreadLock lock;
   releaseWindowResources();
   systemWindow = parentWindow;
   if (++windowCount == 1) {
@@ -98,6 +108,10 @@ bool TriggerEditor::open(void* parentWindow) {
   HWND window =
       CreateWindowExA(0, kEditorClassName, kEditorWindowTitle, WS_CHILD | WS_VISIBLE, 0, 0, kEditorWidth,
                       kEditorHeight, static_cast<HWND>(systemWindow), nullptr, instance, nullptr);
+  if (window == nullptr) {
+    leaveEditorClass(instance);
+    return false;
+  }
   attachEditor(window, this);
   childWindow = window;
   windowDC = GetDC(childWindow);
@@ -117,6 +131,7 @@ bool TriggerEditor::open(void* parentWindow) {
 // A gesture still running (a button held while the host closes the editor) ends here, so that it
 // does not go on by itself after the next open.
 void TriggerEditor::close() {
+  const WindowThreadLock lock;
   windowOpen = false;
   gestureCode = kGestureNone;
   knobQuadrant = KnobQuadrant::kNone;
@@ -147,7 +162,5 @@ void TriggerEditor::releaseWindowResources() {
     DestroyWindow(childWindow);
   }
   childWindow = nullptr;
-  if (--windowCount == 0) {
-    UnregisterClassA(kEditorClassName, instance);
-  }
+  leaveEditorClass(instance);
 }

@@ -29,10 +29,11 @@ public:
   ~TriggerEditor() override;
 
   bool getRect(ERect** rect) override;
+  // Opening and closing hold the window thread's lock, so that they never run beside one of the
+  // window's messages (platform/win32/window_thread.h).
   bool open(void* parentWindow) override;
   void close() override;
   void idle() override {}
-  void update() override {}
 
   // No readout, no gesture, the title picture and empty traces: the state at the end of construction.
   void resetDefaults();

@@ -1,7 +1,9 @@
 // The host's side of an effect's editor: a window of the editor's size to open it in, the passing of
 // the editor's timer, mouse messages, and what the editor's window shows. On Windows the real API
-// (the timer runs on its own and a message loop delivers it); elsewhere the native Win32 layer,
-// whose timers fire when told.
+// (the timer runs on its own and a message loop delivers it); in the Linux build without a display
+// the native Win32 layer, whose timers fire when told; and as a Linux host does it, an X11 window
+// with the pointer and buttons worked through the X server (editor_frame_x11.cpp), where the timer
+// runs by itself inside the module.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,10 @@ struct EditorPicture {
 // Binary PPM (P6), the simplest format both builds can read and write without a library.
 bool writePpm(const std::string& path, const EditorPicture& picture);
 bool readPpm(const std::string& path, EditorPicture& picture);
+
+// How `shown` differs from `expected` (their sizes, or how many pixels and the first); empty when
+// they are the same.
+std::string pictureDifference(const EditorPicture& shown, const EditorPicture& expected);
 
 class EditorFrame {
 public:
@@ -40,6 +46,8 @@ public:
   void mouseMove(int x, int y);
   void leftPress(int x, int y);
   void leftRelease(int x, int y);
+  void rightPress(int x, int y);
+  void rightRelease(int x, int y);
   // What the editor's window shows right now; empty when there is no editor window.
   EditorPicture editorPicture() const;
 

@@ -12,3 +12,9 @@ void EditorFrame::leftPress(int x, int y) {
 void EditorFrame::leftRelease(int x, int y) {
   sendMouse(WM_LBUTTONUP, x, y);
 }
+void EditorFrame::rightPress(int x, int y) {
+  sendMouse(WM_RBUTTONDOWN, x, y);
+}
+void EditorFrame::rightRelease(int x, int y) {
+  sendMouse(WM_RBUTTONUP, x, y);
+}

@@ -111,6 +111,13 @@ std::string PluginHost::programName() {
   return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
+std::string PluginHost::readText(VstInt32 opcode, VstInt32 index) {
+  // More room than any convention's size, for the same reason.
+  char buffer[256] = {};
+  dispatch(opcode, index, 0, buffer);
+  return std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
 VstIntPtr PluginHost::canDo(const std::string& text) {
   std::string question = text;
   return dispatch(effCanDo, 0, 0, question.data());

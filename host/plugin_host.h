@@ -80,6 +80,11 @@ public:
   // The current program's name, asked for with an empty buffer.
   std::string programName();
 
+  // A text the effect writes into the host's memory for `opcode` (a parameter's name, unit or
+  // display text, the effect's name, vendor or product), read up to its terminator.
+  std::string readText(VstInt32 opcode, VstInt32 index = 0);
+  VstIntPtr vendorVersion() { return dispatch(effGetVendorVersion); }
+
   VstIntPtr canDo(const std::string& text);
   VstIntPtr getOutputProperties(VstInt32 index, VstPinProperties* properties) {
     return dispatch(effGetOutputProperties, index, 0, properties);

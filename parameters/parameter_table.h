@@ -46,7 +46,11 @@ enum class ParameterKind : std::int32_t {
 };
 
 struct ParameterInfo {
-  const char* label; // the word printed on the panel, or a short name where there is none
+  // The name hosts show, at most 7 characters (a host's name buffer holds 8 bytes): the word printed
+  // on the panel, shortened where it does not fit, a one-letter toggle named with its row or spelt
+  // out, and a short name where the panel has none.
+  const char* label;
+  const char* unit; // the unit of the value as the panel shows it, or empty
   float minimum;
   float maximum;
   float defaultValue; // what every program holds after construction
@@ -57,31 +61,31 @@ struct ParameterInfo {
 // kSpare has no control and nothing reads it; it gets the range 0..1 so that the host's
 // normalised view of it is a plain number rather than 0 / 0.
 inline constexpr ParameterInfo kParameterInfo[kParameterCount] = {
-    {"spare", 0, 1, 0, 0, ParameterKind::kKindNone},
-    {"NOTE", 0, 127, 38, 36, ParameterKind::kKindDigits},
-    {"CHAN.", 1, 16, 10, 10, ParameterKind::kKindDigits},
-    {"LENGTH", 1, 100, 24, 24, ParameterKind::kKindDigits},
-    {"T", 0, 1, 1, 1, ParameterKind::kKindToggle},
-    {"C", 0, 1, 0, 0, ParameterKind::kKindToggle},
-    {"M", 0, 1, 0, 0, ParameterKind::kKindToggle},
-    {"GAIN", 1, 100, 4, 4, ParameterKind::kKindKnob},
-    {"THRESH", 0, 256, 22, 22, ParameterKind::kKindKnob},
-    {"P.SCAN", 0, 512, 120, 120, ParameterKind::kKindKnob},
-    {"SLOPE", 0, 100, 23, 23, ParameterKind::kKindKnob},
-    {"HEADROOM", 0, 512, 277, 277, ParameterKind::kKindKnob},
-    {"IN GAIN", 0, 100, 3, 3, ParameterKind::kKindKnob},
-    {"MON M", 0, 1, 1, 1, ParameterKind::kKindToggle},
-    {"MON S", 0, 1, 0, 0, ParameterKind::kKindToggle},
-    {"MON T", 0, 1, 0, 0, ParameterKind::kKindToggle},
-    {"FILTER HZ", 20, 20000, 6492, 6492, ParameterKind::kKindDigits},
-    {"RES", 1, 924, 680, 680, ParameterKind::kKindKnob},
-    {"TYPE", 0, 4, 2, 2, ParameterKind::kKindDigits},
-    {"block count", 0, 1, 0, 0, ParameterKind::kKindNone},
-    {"zoom", 5, 100, 10, 10, ParameterKind::kKindNone},
-    {"filter marker", 0, 191, 61, 61, ParameterKind::kKindNone},
-    {"mask marker", 0, 191, 40, 40, ParameterKind::kKindNone},
-    {"mask time", 0, 1000, 400, 400, ParameterKind::kKindNone},
-    {"curve", 0, 192, 96, 96, ParameterKind::kKindNone},
+    {"spare", "", 0, 1, 0, 0, ParameterKind::kKindNone},
+    {"NOTE", "", 0, 127, 38, 36, ParameterKind::kKindDigits},
+    {"CHAN.", "", 1, 16, 10, 10, ParameterKind::kKindDigits},
+    {"LENGTH", "", 1, 100, 24, 24, ParameterKind::kKindDigits},
+    {"SCOPE T", "", 0, 1, 1, 1, ParameterKind::kKindToggle},
+    {"SCOPE C", "", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"MUTE", "", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"GAIN", "", 1, 100, 4, 4, ParameterKind::kKindKnob},
+    {"THRESH", "", 0, 256, 22, 22, ParameterKind::kKindKnob},
+    {"P.SCAN", "ms", 0, 512, 120, 120, ParameterKind::kKindKnob},
+    {"SLOPE", "", 0, 100, 23, 23, ParameterKind::kKindKnob},
+    {"HEADRM", "", 0, 512, 277, 277, ParameterKind::kKindKnob},
+    {"IN GAIN", "", 0, 100, 3, 3, ParameterKind::kKindKnob},
+    {"MON M", "", 0, 1, 1, 1, ParameterKind::kKindToggle},
+    {"MON S", "", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"MON T", "", 0, 1, 0, 0, ParameterKind::kKindToggle},
+    {"FILTER", "Hz", 20, 20000, 6492, 6492, ParameterKind::kKindDigits},
+    {"RES", "", 1, 924, 680, 680, ParameterKind::kKindKnob},
+    {"TYPE", "", 0, 4, 2, 2, ParameterKind::kKindDigits},
+    {"block", "samples", 0, 1, 0, 0, ParameterKind::kKindNone},
+    {"zoom", "", 5, 100, 10, 10, ParameterKind::kKindNone},
+    {"filt mk", "", 0, 191, 61, 61, ParameterKind::kKindNone},
+    {"mask mk", "", 0, 191, 40, 40, ParameterKind::kKindNone},
+    {"mask", "ms", 0, 1000, 400, 400, ParameterKind::kKindNone},
+    {"curve", "", 0, 192, 96, 96, ParameterKind::kKindNone},
 };
 
 constexpr bool isParameterIndex(int index) {

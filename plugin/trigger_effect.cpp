@@ -35,7 +35,13 @@ TriggerEffect::TriggerEffect(audioMasterCallback host)
   }
 }
 
-TriggerEffect::~TriggerEffect() = default;
+// The editor's window goes first: its messages may come from a thread of their own, and must find
+// the effect whole.
+TriggerEffect::~TriggerEffect() {
+  if (ownEditor != nullptr) {
+    ownEditor->close();
+  }
+}
 
 // Every program gets its initial name and the defaults, in normalised form.
 void TriggerEffect::loadDefaultPrograms() {

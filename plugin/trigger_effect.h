@@ -34,6 +34,14 @@ public:
   void resume() override;
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
   VstInt32 canDo(char* text) override;
+  // What a host shows of the effect and its parameters (host_texts.cpp).
+  void getParameterName(VstInt32 index, char* text) override;
+  void getParameterLabel(VstInt32 index, char* text) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override;
 
   // The one operation through which the system itself changes a parameter (edit_parameter.cpp).
   bool editParameter(int index, float amount, EditMode mode, EditRepeat& repeat) override;

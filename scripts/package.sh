@@ -2,8 +2,8 @@
 # Makes the release packages: scripts/package.sh [FOLDER] (default build/packages)
 #   vorix-trigger-VERSION-win32.zip, vorix-trigger-VERSION-win64.zip: the DLL, the Windows tools
 #     (each one file that needs only Windows' own DLLs) and a read-me
-#   vorix-trigger-VERSION-linux-x86_64.tar.gz: the Linux module with its windowing layer, the Linux
-#     tools and a read-me
+#   vorix-trigger-VERSION-linux-x86_64.tar.gz: the Linux plug-in, the Linux tools with the module over
+#     the shared windowing layer that they load, and a read-me
 # VERSION is the project's version, set once in CMakeLists.txt. The packaged files come from the
 # native, win32 and win64 builds, built first (nothing is done where they are up to date); they are
 # stripped of their symbols, and a run path into the build becomes the files' own folder.
@@ -15,9 +15,11 @@ output=$(readlink -m "${1:-build/packages}")
 windows_files=(plugin/vorixtrigger.dll tools/vorix-render/vorix-render.exe
   tools/vorix-pattern/vorix-pattern.exe tools/vorix-show/vorix-show.exe)
 windows_targets=(vorixtrigger vorix_render vorix_pattern vorix-show)
-linux_files=(plugin/vorixtrigger.so platform/libvorix_win32.so tools/vorix-render/vorix-render
-  tools/vorix-pattern/vorix-pattern tools/vorix-show/vorix-show tools/vorix-snapshot/vorix-snapshot)
-linux_targets=(vorixtrigger vorix_win32 vorix_render vorix_pattern vorix-show vorix-snapshot)
+linux_files=(plugin/vorixtrigger.so plugin/vorixtrigger-shared-layer.so platform/libvorix_win32.so
+  tools/vorix-render/vorix-render tools/vorix-fit/vorix-fit tools/vorix-pattern/vorix-pattern
+  tools/vorix-score/vorix-score tools/vorix-show/vorix-show tools/vorix-snapshot/vorix-snapshot)
+linux_targets=(vorixtrigger vorixtrigger_shared_layer vorix_win32_shared vorix_render vorix_fit vorix_pattern
+  vorix_score vorix-show vorix-snapshot)
 
 # cache_value PRESET NAME: a value of a configured build's cache.
 cache_value() {

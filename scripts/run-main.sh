@@ -11,7 +11,7 @@ for preset in native win32; do
 done
 wait -n
 wait -n
-cmake --build --preset native --target vorix_render vorix_pattern
+cmake --build --preset native --target vorix_render vorix_pattern vorix_fit
 
 echo
 echo "== Linux: build/native/plugin/vorixtrigger.so"
@@ -43,3 +43,8 @@ echo "   time (s)    sample  note  channel  velocity"
 awk -F, 'NR > 1 { printf "%11.6f %9d %5d %8d %9d\n", $1, $2, $3, $4, $5 }' "$take/snare-groove.csv"
 echo "$(($(wc -l <"$take/snare-groove-strokes.csv") - 1)) strokes played, $(($(wc -l <"$take/snare-groove.csv") - 1)) notes found;" \
   "MIDI file, tables and plot in $take/"
+
+echo
+echo "== vorix-fit: settings worked out from the same take, as a preset file"
+build/native/tools/vorix-fit/vorix-fit "$take/snare-groove.wav" -o "$take/snare-groove.fxp" --name "Black Pearl snare" \
+  --plot "$take/snare-groove-fit.png"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs everything the builds and tests need on Debian 12: compilers, the mingw-w64 cross
-# compilers, wine (32 and 64 bit), a virtual display, the libraries of the tests and tools, the MIDI
-# reader the tests check files with, the recorded drums of the main job, the onset detector the
-# render benchmark is measured against, and the archivers and ELF editor of the release packages.
-# Adds a source entry for the Debian archive the machine installs from, so that the Windows builds
-# can fetch the source packages of the tools' libraries (cmake/build-windows-libraries.sh).
+# compilers, wine (32 and 64 bit), a virtual display, the X11 client library the Linux plug-in shows
+# its editor through (and Xlib with XTest for the tests that play its host), the libraries of the
+# tests and tools, the MIDI reader the tests check files with, the recorded drums of the main job,
+# the onset detector the render benchmark is measured against, Ardour with the JACK server its GUI
+# runs on, which opens the installed plug-in's editor in a test, and the archivers and ELF editor of
+# the release packages. Adds a source entry for the Debian archive the machine installs from, so
+# that the Windows builds can fetch the source packages of the tools' libraries
+# (cmake/build-windows-libraries.sh).
 # Run as root; non-interactive and safe to repeat: when everything is present it only checks.
 set -euo pipefail
 
@@ -13,8 +16,10 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb xauth
+  libxcb1-dev libx11-dev libxtst-dev
   libpng-dev libsndfile1-dev
   python3-mido hydrogen-drumkits aubio-tools
+  ardour jackd2
   dpkg-dev make zip unzip patchelf
 )
 

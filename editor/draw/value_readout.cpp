@@ -103,24 +103,26 @@ void formatReadoutNumber(float x, char* text) {
   text[length] = 0;
 }
 
-void TriggerEditor::showReadout(int parameter, float value) {
-  std::snprintf(readoutText, sizeof readoutText, "%d", static_cast<int>(readoutValue(value)));
-  const ReadoutFormat format = readoutFormat(parameter);
+void formatReadout(ReadoutFormat format, float value, ReadoutRates rates, char* text) {
+  std::snprintf(text, kReadoutWidth + 1, "%d", static_cast<int>(readoutValue(value)));
   if (format == ReadoutFormat::kReadoutTime) {
     // Before the first resume neither is known yet; the clock's own rate stands in.
-    const DisplayState& display = edited.display();
-    const float rateRatio = display.rateRatio.get();
-    const float sampleRate = display.sampleRate.get();
-    const double ratio = rateRatio > 0.0f ? rateRatio : 1.0;
-    const double rate = sampleRate > 0.0f ? sampleRate : kClockRate;
+    const double ratio = rates.rateRatio > 0.0f ? rates.rateRatio : 1.0;
+    const double rate = rates.sampleRate > 0.0f ? rates.sampleRate : kClockRate;
     const auto milliseconds = static_cast<float>(readoutValue(value) * ratio / (rate * 0.001) + 1.0);
-    formatReadoutNumber(milliseconds, readoutText);
+    formatReadoutNumber(milliseconds, text);
   } else if (format == ReadoutFormat::kReadoutBlock) {
-    formatReadoutNumber(static_cast<float>(readoutValue(edited.parameters().value(kBlockCount))),
-                        readoutText);
+    formatReadoutNumber(static_cast<float>(readoutValue(value)), text);
   }
   if (format != ReadoutFormat::kReadoutInteger) {
-    addUnit(readoutText);
+    addUnit(text);
   }
+}
+
+void TriggerEditor::showReadout(int parameter, float value) {
+  const ReadoutFormat format = readoutFormat(parameter);
+  const float shown = format == ReadoutFormat::kReadoutBlock ? edited.parameters().value(kBlockCount) : value;
+  const DisplayState& display = edited.display();
+  formatReadout(format, shown, {display.rateRatio.get(), display.sampleRate.get()}, readoutText);
   readoutVisible = true;
 }

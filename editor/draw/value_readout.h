@@ -10,6 +10,17 @@ enum class ReadoutFormat {
 
 ReadoutFormat readoutFormat(int parameter);
 
+// The rate ratio and the sample rate of the last resume, which the time format reads; 0 before the
+// first resume, when the clock's own rate stands in.
+struct ReadoutRates {
+  float rateRatio;
+  float sampleRate;
+};
+
+// The readout's text for `value` in `format`, in large-glyph codes (the decimal point ':', the unit
+// ';'), at most 9 bytes with the terminator. The block format shows `value` as the badge's count.
+void formatReadout(ReadoutFormat format, float value, ReadoutRates rates, char* text);
+
 // Writes x as 8 characters with ':' as the decimal separator, the fraction truncated; a number whose
 // whole part has more than 7 digits (6 when negative) leaves the text as it was.
 void formatReadoutNumber(float x, char* text);

@@ -35,15 +35,31 @@ float VSTCALLBACK getParameter(AEffect* record, VstInt32 index) {
   return effectOf(record)->getParameter(index);
 }
 
-// An empty text for the host's parameter name, label and display buffers.
-VstIntPtr answerEmptyText(void* ptr) {
+using ParameterText = void (AudioEffect::*)(VstInt32 index, char* text);
+using EffectText = bool (AudioEffectX::*)(char* text);
+
+// The parameter text requests answer 0 whatever they write.
+VstIntPtr answerParameterText(AudioEffect& effect, ParameterText read, VstInt32 index, void* ptr) {
   if (ptr != nullptr) {
-    static_cast<char*>(ptr)[0] = 0;
+    (effect.*read)(index, static_cast<char*>(ptr));
   }
   return 0;
 }
 
+VstIntPtr answerEffectText(AudioEffectX& effect, EffectText read, void* ptr) {
+  return ptr != nullptr && (effect.*read)(static_cast<char*>(ptr)) ? 1 : 0;
+}
+
 } // namespace
+
+void copyTextToHost(char* buffer, const char* text, std::size_t size) {
+  if (size == 0) {
+    return;
+  }
+  const std::size_t length = strnlen(text, size - 1);
+  std::memcpy(buffer, text, length);
+  buffer[length] = 0;
+}
 
 AudioEffect::AudioEffect(audioMasterCallback host, VstInt32 programCount, VstInt32 parameterCount)
     : audioMaster(host), numPrograms(programCount), numParams(parameterCount) {
@@ -83,8 +99,7 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
   return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
-VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr value, void* ptr,
-                                  float opt) {
+VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   switch (opcode) {
   case effSetProgram:
     if (value >= 0 && value < numPrograms) {
@@ -104,9 +119,11 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 /*index*/, VstIntPtr
     }
     return 0;
   case effGetParamLabel:
+    return answerParameterText(*this, &AudioEffect::getParameterLabel, index, ptr);
   case effGetParamDisplay:
+    return answerParameterText(*this, &AudioEffect::getParameterDisplay, index, ptr);
   case effGetParamName:
-    return answerEmptyText(ptr);
+    return answerParameterText(*this, &AudioEffect::getParameterName, index, ptr);
   case effSetSampleRate:
     setSampleRate(opt);
     return 0;
@@ -156,6 +173,14 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return 0;
     }
     return canDo(static_cast<char*>(ptr));
+  case effGetEffectName:
+    return answerEffectText(*this, &AudioEffectX::getEffectName, ptr);
+  case effGetVendorString:
+    return answerEffectText(*this, &AudioEffectX::getVendorString, ptr);
+  case effGetProductString:
+    return answerEffectText(*this, &AudioEffectX::getProductString, ptr);
+  case effGetVendorVersion:
+    return getVendorVersion();
   case effGetVstVersion:
     return 2;
   default:

@@ -6,8 +6,12 @@
 #include "platform/vst2/aeffect.h"
 
 #include <atomic>
+#include <cstddef>
 
 class AudioEffect;
+
+// Copies `text` into a host's buffer of `size` bytes, cut to fit and always terminated.
+void copyTextToHost(char* buffer, const char* text, std::size_t size);
 
 class AEffEditor {
 public:
@@ -26,13 +30,10 @@ public:
   }
   virtual void close() {}
   virtual void idle() {}
-  virtual void update() {}
-  virtual void postUpdate() { updateFlag = 1; }
 
 protected:
   AudioEffect* effect;
   void* systemWindow = nullptr;
-  VstInt32 updateFlag = 0;
 };
 
 class AudioEffect {
@@ -58,6 +59,11 @@ public:
   virtual void setProgram(VstInt32 program) { setCurrentProgram(program); }
   virtual void setProgramName(char* /*name*/) {}
   virtual void getProgramName(char* name) { name[0] = 0; }
+  // A parameter as a host's generic view shows it: its name, its unit and its current value, each
+  // written into a buffer of kVstMaxParamStrLen bytes. Empty unless the effect says more.
+  virtual void getParameterName(VstInt32 /*index*/, char* text) { text[0] = 0; }
+  virtual void getParameterLabel(VstInt32 /*index*/, char* text) { text[0] = 0; }
+  virtual void getParameterDisplay(VstInt32 /*index*/, char* text) { text[0] = 0; }
   virtual void suspend() {}
   virtual void resume() {}
   virtual void setSampleRate(float rate) { sampleRate = rate; }
@@ -94,6 +100,12 @@ public:
 
   virtual bool getOutputProperties(VstInt32 /*index*/, VstPinProperties* /*properties*/) { return false; }
   virtual VstInt32 canDo(char* /*text*/) { return 0; }
+  // The effect's identity as hosts list it, into buffers of kVstMaxEffectNameLen,
+  // kVstMaxVendorStrLen and kVstMaxProductStrLen bytes; false leaves the buffer as it was.
+  virtual bool getEffectName(char* /*name*/) { return false; }
+  virtual bool getVendorString(char* /*text*/) { return false; }
+  virtual bool getProductString(char* /*text*/) { return false; }
+  virtual VstInt32 getVendorVersion() { return 0; }
 
   VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 

@@ -2,6 +2,8 @@
 // from the embedded resources, block transfers and single pixels. Every drawing call is clipped
 // to the surfaces it touches and never writes outside them.
 #include "platform/win32/bmp_reader.h"
+#include "platform/win32/host_display.h"
+#include "platform/win32/layer_lock.h"
 #include "platform/win32/native_objects.h"
 #include "resources/embedded_bitmaps.h"
 
@@ -76,6 +78,18 @@ void copy(PixelSurface& target, int x, int y, int width, int height, const Pixel
 
 } // namespace
 
+namespace {
+
+// The surface a drawing call changes; a window's change is noted for the display.
+PixelSurface* drawingSurfaceOf(HDC dc) {
+  if (liveDC(dc) != nullptr && !dc->memory && dc->window != nullptr) {
+    windowDrawnOn(dc->window);
+  }
+  return surfaceOf(dc);
+}
+
+} // namespace
+
 PixelSurface* surfaceOf(HDC dc) {
   if (liveDC(dc) == nullptr) {
     return nullptr;
@@ -87,6 +101,7 @@ PixelSurface* surfaceOf(HDC dc) {
 }
 
 HDC GetDC(HWND window) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return nullptr;
   }
@@ -98,14 +113,19 @@ HDC GetDC(HWND window) {
 // Releases a window's device context, also after its window has gone; a memory device context is
 // deleted, not released.
 int ReleaseDC(HWND window, HDC dc) {
+  const LayerLock lock;
   if (liveDC(dc) == nullptr || dc->memory || (dc->window != window && dc->window != nullptr)) {
     return 0;
+  }
+  if (dc->window != nullptr) {
+    presentDrawing(dc->window); // a paint ends by releasing its context: now the display shows it
   }
   nativeState().deviceContexts.remove(dc);
   return 1;
 }
 
 HDC CreateCompatibleDC(HDC dc) {
+  const LayerLock lock;
   if (dc != nullptr && liveDC(dc) == nullptr) {
     return nullptr;
   }
@@ -117,6 +137,7 @@ HDC CreateCompatibleDC(HDC dc) {
 
 // The bitmap it held stays, no longer selected anywhere.
 BOOL DeleteDC(HDC dc) {
+  const LayerLock lock;
   if (liveMemoryDC(dc) == nullptr) {
     return FALSE;
   }
@@ -127,6 +148,7 @@ BOOL DeleteDC(HDC dc) {
 
 // The module's bitmaps are the embedded ones, whatever the instance; they are named by number only.
 HBITMAP LoadBitmapA(HINSTANCE /*instance*/, LPCSTR bitmapName) {
+  const LayerLock lock;
   if (bitmapName == nullptr || !IS_INTRESOURCE(bitmapName)) {
     return nullptr;
   }
@@ -147,6 +169,7 @@ HBITMAP LoadBitmapA(HINSTANCE /*instance*/, LPCSTR bitmapName) {
 // Only bitmaps, and only into memory device contexts; a bitmap already selected into another
 // context is refused, as on Windows.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  const LayerLock lock;
   if (liveMemoryDC(dc) == nullptr || !isBitmap(object)) {
     return nullptr;
   }
@@ -164,6 +187,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 // A bitmap still selected into a device context is not deleted (Windows leaves that undefined);
 // system objects need no deleting.
 BOOL DeleteObject(HGDIOBJ object) {
+  const LayerLock lock;
   if (object == &stockBitmap || isSystemBrush(object)) {
     return TRUE;
   }
@@ -178,7 +202,8 @@ BOOL DeleteObject(HGDIOBJ object) {
 // A rectangle of no or negative extent draws nothing.
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop) {
-  PixelSurface* target = surfaceOf(destination);
+  const LayerLock lock;
+  PixelSurface* target = drawingSurfaceOf(destination);
   if (target == nullptr) {
     return FALSE;
   }
@@ -203,7 +228,8 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
-  PixelSurface* target = surfaceOf(dc);
+  const LayerLock lock;
+  PixelSurface* target = drawingSurfaceOf(dc);
   if (target == nullptr || !target->contains(x, y)) {
     return CLR_INVALID;
   }
@@ -215,6 +241,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
+  const LayerLock lock;
   const PixelSurface* source = surfaceOf(dc);
   if (source == nullptr || !source->contains(x, y)) {
     return CLR_INVALID;

@@ -8,6 +8,7 @@
 #include "platform/win32/pixel_surface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct WindowClass {
 struct WindowTimer {
   UINT_PTR id;
   UINT period;
+  // When it next comes due by itself: only for windows inside a host's window (host_display.h);
+  // the others' timers fire when a test or tool says so.
+  std::chrono::steady_clock::time_point due;
 };
 
 struct NativeWindow {

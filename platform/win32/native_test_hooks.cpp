@@ -1,8 +1,10 @@
 #include "platform/win32/native_test_hooks.h"
 
+#include "platform/win32/layer_lock.h"
 #include "platform/win32/native_objects.h"
 
 HWND nativeCreateParentWindow(int width, int height) {
+  const LayerLock lock;
   auto window = std::make_unique<NativeWindow>();
   window->windowClass = nullptr;
   window->procedure = DefWindowProcA;
@@ -18,6 +20,7 @@ HWND nativeCreateParentWindow(int width, int height) {
 }
 
 NativeWindowInfo nativeWindowInfo(HWND window) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return {};
   }
@@ -36,6 +39,7 @@ NativeWindowInfo nativeWindowInfo(HWND window) {
 }
 
 BOOL nativeFindClass(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClass) {
+  const LayerLock lock;
   const WindowClass* registered = findClass(className, instance);
   if (registered == nullptr) {
     return FALSE;
@@ -45,6 +49,7 @@ BOOL nativeFindClass(HINSTANCE instance, LPCSTR className, WNDCLASSA* windowClas
 }
 
 COLORREF nativeWindowPixel(HWND window, int x, int y) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || !window->surface.contains(x, y)) {
     return CLR_INVALID;
   }
@@ -53,6 +58,7 @@ COLORREF nativeWindowPixel(HWND window, int x, int y) {
 }
 
 NativeImage nativeWindowImage(HWND window) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return {};
   }
@@ -61,6 +67,7 @@ NativeImage nativeWindowImage(HWND window) {
 
 // The procedure may kill timers or destroy the window on the way; each delivery checks again.
 int nativeFireTimers(HWND window) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return 0;
   }
@@ -79,6 +86,7 @@ int nativeFireTimers(HWND window) {
 }
 
 UINT nativeTimerPeriod(HWND window, UINT_PTR id) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return 0;
   }
@@ -87,10 +95,12 @@ UINT nativeTimerPeriod(HWND window, UINT_PTR id) {
 }
 
 HCURSOR nativeCurrentCursor() {
+  const LayerLock lock;
   return nativeState().cursor;
 }
 
 NativeSize nativeBitmapSize(HBITMAP bitmap) {
+  const LayerLock lock;
   if (!nativeState().bitmaps.contains(bitmap)) {
     return {};
   }
@@ -98,6 +108,7 @@ NativeSize nativeBitmapSize(HBITMAP bitmap) {
 }
 
 NativeObjectCounts nativeObjectCounts() {
+  const LayerLock lock;
   const NativeState& state = nativeState();
   int timers = 0;
   for (const NativeWindow* window : state.windows.handles()) {

@@ -1,5 +1,7 @@
 // Windowing of the native Win32 layer: classes, windows, messages, user data, timers, capture and
 // the cursor.
+#include "platform/win32/host_display.h"
+#include "platform/win32/layer_lock.h"
 #include "platform/win32/native_objects.h"
 
 #include <cctype>
@@ -42,6 +44,7 @@ bool classHasWindows(const WindowClass* windowClass) {
 // The last step of every window's end, also of one whose creation failed.
 void finishDestroy(HWND window) {
   SendMessageA(window, WM_NCDESTROY, 0, 0);
+  removeFromDisplay(window);
   NativeState& state = nativeState();
   if (state.capture == window) {
     state.capture = nullptr;
@@ -98,6 +101,7 @@ void destroyWindowTree(HWND window) {
 }
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+  const LayerLock lock;
   if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
       !isClassName(windowClass->lpszClassName) ||
       findClass(windowClass->lpszClassName, windowClass->hInstance) != nullptr) {
@@ -115,6 +119,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 
 // Fails while windows of the class exist, as on Windows.
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+  const LayerLock lock;
   WindowClass* windowClass = findClass(className, instance);
   if (windowClass == nullptr || classHasWindows(windowClass)) {
     return FALSE;
@@ -125,11 +130,13 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  const LayerLock lock;
   const WindowClass* windowClass = findClass(className, instance);
-  const bool parentMissing = parent == nullptr ? (style & WS_CHILD) != 0 : liveWindow(parent) == nullptr;
-  if (windowClass == nullptr || parentMissing) {
+  if (windowClass == nullptr || (parent == nullptr && (style & WS_CHILD) != 0)) {
     return nullptr;
   }
+  // A parent that is no window of the layer's is a host's X11 window, which the new one goes into.
+  const bool inHostWindow = parent != nullptr && liveWindow(parent) == nullptr;
   auto made = std::make_unique<NativeWindow>();
   made->windowClass = windowClass;
   made->procedure = windowClass->fields.lpfnWndProc;
@@ -143,6 +150,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   made->instance = instance;
   made->surface = PixelSurface(std::max(width, 0), std::max(height, 0));
   HWND window = nativeState().windows.add(std::move(made));
+  if (inHostWindow && !showInHostWindow(window, reinterpret_cast<std::uintptr_t>(parent),
+                                        window->title.c_str(), (style & WS_VISIBLE) != 0)) {
+    nativeState().windows.remove(window);
+    return nullptr;
+  }
 
   CREATESTRUCTA creation{param,
                          instance,
@@ -171,6 +183,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL DestroyWindow(HWND window) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || window->destroying) {
     return FALSE;
   }
@@ -180,6 +193,7 @@ BOOL DestroyWindow(HWND window) {
 
 // Classes are looked for by name only, not by atom.
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+  const LayerLock lock;
   if (className != nullptr && !isClassName(className)) {
     return nullptr;
   }
@@ -210,6 +224,7 @@ LRESULT DefWindowProcA(HWND /*window*/, UINT message, WPARAM /*wParam*/, LPARAM 
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr) {
     return 0;
   }
@@ -217,6 +232,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || index != GWLP_USERDATA) {
     return 0;
   }
@@ -226,6 +242,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || index != GWLP_USERDATA) {
     return 0;
   }
@@ -235,20 +252,24 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 // Timers only post WM_TIMER to their window; a timer procedure, a timer without a window and the
 // identifier 0 are not offered. Setting an identifier again restarts that timer with the new period.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || id == 0 || timerProc != nullptr) {
     return 0;
   }
   // Windows raises shorter periods to its minimum.
   const UINT period = std::max(elapse, kShortestTimerPeriod);
+  const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(period);
   if (WindowTimer* existing = findTimer(*window, id)) {
-    existing->period = period;
+    *existing = {id, period, due};
   } else {
-    window->timers.push_back({id, period});
+    window->timers.push_back({id, period, due});
   }
+  timersChanged();
   return id;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
+  const LayerLock lock;
   if (liveWindow(window) == nullptr || findTimer(*window, id) == nullptr) {
     return FALSE;
   }
@@ -257,6 +278,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 }
 
 HWND SetCapture(HWND window) {
+  const LayerLock lock;
   NativeState& state = nativeState();
   if (liveWindow(window) == nullptr) {
     return nullptr;
@@ -267,11 +289,13 @@ HWND SetCapture(HWND window) {
 }
 
 BOOL ReleaseCapture() {
+  const LayerLock lock;
   nativeState().capture = nullptr;
   return TRUE;
 }
 
 HWND GetCapture() {
+  const LayerLock lock;
   return nativeState().capture;
 }
 
@@ -281,6 +305,7 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
+  const LayerLock lock;
   NativeState& state = nativeState();
   const HCURSOR previous = state.cursor;
   state.cursor = cursor;

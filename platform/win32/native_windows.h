@@ -1,11 +1,16 @@
 // Our own small Win32 layer for builds without Windows: the windowing and GDI calls the editor
 // makes, with the same names, types and meanings as the real ones, over in-memory 24-bit pixel
 // buffers. Windows are objects with a class, a procedure, user data and a surface of their size;
-// messages go straight to the procedure; timers fire only when a test or tool says so
-// (platform/win32/native_test_hooks.h). Everything runs on one thread, like a window's own.
+// messages go straight to the procedure. A window made inside a host's X11 window (a parent that
+// is no window of the layer's) is shown there, gets the display's mouse and paint messages, and
+// its timers run by themselves, from the layer's display thread; the timers of every other window
+// fire only when a test or tool says so (platform/win32/native_test_hooks.h). Every call holds the
+// layer's one lock, so procedures never run on two threads at once.
 //
-// Like the system's own libraries the layer is one shared library per process, so that a host
-// program and the plug-in module it loads see the same windows; only the calls below leave it.
+// The plug-in module a host installs has the layer linked in, hidden. Programs that look at the
+// editor without a display share it with the module they load as one shared library, as a host
+// program and a module share the system's libraries on Windows, so that both see the same windows;
+// only the calls below (and the test hooks) leave it.
 #pragma once
 
 #include <cstdint>

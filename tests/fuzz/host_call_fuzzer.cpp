@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,21 @@ private:
     if (opcode == effEditOpen) {
       rememberChild();
     }
+    if (answersWithText(opcode) && ptr != nullptr) {
+      require(std::memchr(ptr, 0, std::size_t(writtenSize(opcode))) != nullptr,
+              "a text without its terminator");
+    }
+  }
+
+  // The requests the effect answers with a text of its own, whatever the buffer held.
+  static bool answersWithText(VstInt32 opcode) {
+    for (VstInt32 texts : {effGetParamName, effGetParamLabel, effGetParamDisplay, effGetEffectName,
+                           effGetVendorString, effGetProductString}) {
+      if (opcode == texts) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // Filled with one byte; a buffer the effect may read as a text ends in a terminator.

@@ -1,14 +1,17 @@
 #!/bin/sh
-# Checks what a plug-in module exports and, for a DLL, imports: check_module_tables.sh TOOL MODULE,
-# where TOOL is objdump for a DLL and nm for a Linux module; of a Windows program (.exe), what it
-# imports.
+# Checks what a plug-in module exports and imports: check_module_tables.sh TOOL MODULE [READELF],
+# where TOOL is objdump for a DLL and nm (with readelf) for a Linux module; of a Windows program
+# (.exe), what it imports.
 # A Windows host finds the plug-in by its one export, `main`, and a DLL or a program that needs only
 # Windows' own DLLs runs on any machine, without the compiler's or a library's DLLs beside it. A
-# Linux host looks for `VSTPluginMain` or, in older hosts, `main`: both name the same function.
+# Linux host looks for `VSTPluginMain` or, in older hosts, `main`: both name the same function; and
+# the Linux module works copied anywhere: no run path, and no library but the C and C++ run-time
+# and the X11 client library (xcb) that every Linux desktop has.
 set -eu
 export LC_ALL=C
 tool=$1
 module=$2
+readelf=${3:-readelf}
 status=0
 fail() {
   echo "FAIL: $*"
@@ -48,6 +51,17 @@ check_linux_module() {
     fail "the exports must be VSTPluginMain and main"
   [ "$(echo "$symbols" | awk '{ print $2 }' | sort -u | wc -l)" -eq 1 ] ||
     fail "VSTPluginMain and main must be the same function"
+  dynamic=$("$readelf" -d "$module")
+  needed=$(printf '%s\n' "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  echo "needs: $(echo $needed)"
+  ! printf '%s\n' "$dynamic" | grep -Eq '\((RPATH|RUNPATH)\)' || fail "the module has a run path"
+  for name in $needed; do
+    case $name in
+    libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libxcb.so.*) ;;
+    libasan.so.* | libubsan.so.*) ;; # only in the sanitizer builds, which nobody installs
+    *) fail "needs $name, which a Linux desktop may not have" ;;
+    esac
+  done
 }
 
 case $module in

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -29,23 +28,9 @@ std::string referencePath(const std::string& folder, const std::string& scene) {
 }
 
 ::testing::AssertionResult samePicture(const EditorPicture& shown, const EditorPicture& expected) {
-  if (shown.width != expected.width || shown.height != expected.height) {
-    return ::testing::AssertionFailure() << "size " << shown.width << " x " << shown.height << ", expected "
-                                         << expected.width << " x " << expected.height;
-  }
-  int differing = 0;
-  std::ostringstream first;
-  for (std::size_t i = 0; i < shown.rgb.size(); i += 3) {
-    if (shown.rgb[i] != expected.rgb[i] || shown.rgb[i + 1] != expected.rgb[i + 1] ||
-        shown.rgb[i + 2] != expected.rgb[i + 2]) {
-      if (differing++ == 0) {
-        const auto pixel = static_cast<int>(i / 3);
-        first << " (first at " << pixel % shown.width << ", " << pixel / shown.width << ")";
-      }
-    }
-  }
-  if (differing > 0) {
-    return ::testing::AssertionFailure() << differing << " pixels differ" << first.str();
+  const std::string difference = pictureDifference(shown, expected);
+  if (!difference.empty()) {
+    return ::testing::AssertionFailure() << difference;
   }
   return ::testing::AssertionSuccess();
 }

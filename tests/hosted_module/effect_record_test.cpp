@@ -1,5 +1,5 @@
 // The AEffect record as a host finds it after the entry call, and the standard answers to the
-// requests the effect leaves to its base classes.
+// requests the effect leaves to its base classes (its texts for hosts: host_texts_test.cpp).
 #include <cstring>
 
 #include "tests/hosted_module/hosted_effect.h"
@@ -49,22 +49,6 @@ TEST_F(EffectRecord, RefusesIndexedNamesCopiesChunksAndInputPins) {
     EXPECT_EQ(host.dispatch(opcode, 0, 0, buffer), 0);
     for (char byte : buffer) {
       ASSERT_EQ(byte, 0x5a);
-    }
-  }
-}
-
-// Parameter names, labels and display texts are empty, and written within the host's 8 bytes.
-TEST_F(EffectRecord, GivesEmptyParameterTexts) {
-  for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay}) {
-    for (VstInt32 index : {0, 1, 24}) {
-      SCOPED_TRACE(testing::Message() << "request " << opcode << " parameter " << index);
-      char buffer[64];
-      std::memset(buffer, 'x', sizeof buffer);
-      host.dispatch(opcode, index, 0, buffer);
-      EXPECT_EQ(buffer[0], 0);
-      for (std::size_t i = kVstMaxParamStrLen; i < sizeof buffer; ++i) {
-        ASSERT_EQ(buffer[i], 'x');
-      }
     }
   }
 }

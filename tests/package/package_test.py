@@ -4,8 +4,9 @@ has a space and a letter beyond ASCII, where each is unpacked, and then:
 
   - each archive holds exactly its files, in one folder named for the package and the version that
     CMakeLists.txt sets;
-  - every .exe and .dll imports only Windows' own DLLs (tests/hosted_module/check_module_tables.sh),
-    and no Linux file keeps a run path into the build;
+  - every .exe and .dll imports only Windows' own DLLs, the Linux plug-in is self-contained
+    (tests/hosted_module/check_module_tables.sh), and no other Linux file keeps a run path into the
+    build;
   - the tools run from the unpacked folders (the Windows ones under wine), each finding the plug-in
     beside it: vorix-show shows the same module in every package, vorix-pattern plays the same
     recording of a snare from the recorded layers of the Black Pearl kit, and vorix-render finds the
@@ -25,8 +26,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
 SNARE_LAYERS = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
 WINDOWS_FILES = {"vorixtrigger.dll", "vorix-render.exe", "vorix-pattern.exe", "vorix-show.exe", "README.txt"}
-LINUX_FILES = {"vorixtrigger.so", "libvorix_win32.so", "vorix-render", "vorix-pattern", "vorix-show",
-               "vorix-snapshot", "README.txt"}
+LINUX_FILES = {"vorixtrigger.so", "vorixtrigger-shared-layer.so", "libvorix_win32.so", "vorix-render", "vorix-fit",
+               "vorix-pattern", "vorix-score", "vorix-show", "vorix-snapshot", "README.txt"}
 # Each package, its files, how its programs run and the binary tools that read its tables.
 PACKAGES = {
     "win32": ("zip", WINDOWS_FILES, "build/win32/wineprefix", "i686-w64-mingw32-objdump"),
@@ -113,6 +114,9 @@ def check_tables(kind, folder, reader):
         if name.endswith((".exe", ".dll")):
             status, report, _ = status_and_output(["sh", script, reader, path])
             check(status == 0, f"{kind}: {name} imports only Windows' own DLLs: {' '.join(report.split())}")
+        elif name == "vorixtrigger.so":
+            status, report, _ = status_and_output(["sh", script, "nm", path, reader])
+            check(status == 0, f"{kind}: {name} is self-contained: {' '.join(report.split())}")
         elif os.access(path, os.X_OK):
             paths = re.findall(r"\((?:RPATH|RUNPATH)\).*\[(.*)\]", run([reader, "-d", path]))
             check(all(p == "$ORIGIN" for p in paths), f"{kind}: {name} looks for its libraries only beside itself")

@@ -23,10 +23,16 @@ private:
   std::uint32_t state;
 };
 
+// The bleed's bar: strong on the beats the groove leaves free, one stroke with the groove's last.
+constexpr double kBleedGroove[16] = {0.9, 0, 0, 0, 0, 0, 0.6, 0, 0.85, 0, 0.5, 0, 0, 0, 0, 0.45};
+
+bool isFillBar(long step) {
+  return (step / 16) % kBarsPerPhrase == kBarsPerPhrase - 1;
+}
+
 double stepStrength(long step) {
   int inBar = static_cast<int>(step % 16);
-  bool fillBar = (step / 16) % kBarsPerPhrase == kBarsPerPhrase - 1;
-  if (fillBar && inBar >= 8) {
+  if (isFillBar(step) && inBar >= 8) {
     return 0.2 + 0.8 * (inBar - 8) / 7.0; // a crescendo through the last half bar
   }
   return kGroove[inBar];
@@ -43,26 +49,89 @@ std::vector<Stroke> evenStrokes(const PatternShape& shape) {
   return strokes;
 }
 
-std::vector<Stroke> grooveStrokes(const PatternShape& shape) {
+// The strokes that one sixteenth step of a rudiment fill plays, at offsets in seconds from the
+// step (a flam's grace stroke before it). Phrase 0 of every four keeps the plain crescendo.
+struct StepStrokes {
+  int count = 0;
+  double offsets[3] = {};
+  double strengths[3] = {};
+};
+
+StepStrokes rudimentStrokes(long step, double stepSeconds, double graceSeconds) {
+  int inBar = static_cast<int>(step % 16);
+  double rise = (inBar - 8) / 7.0;
+  StepStrokes strokes;
+  switch ((step / (16 * kBarsPerPhrase)) % 4) {
+  case 1: // a double-stroke roll in thirty-seconds, the second stroke of each pair a little softer
+    strokes = {2, {0.0, stepSeconds / 2}, {0.35 + 0.5 * rise, 0.3 + 0.45 * rise}};
+    break;
+  case 2: // a roll in thirty-second triplets, swelling
+    strokes = {3,
+               {0.0, stepSeconds / 3, 2 * stepSeconds / 3},
+               {0.3 + 0.6 * rise, 0.25 + 0.6 * rise, 0.2 + 0.6 * rise}};
+    break;
+  case 3: // flams on the eighths: a soft grace stroke shortly before the main one
+    if (inBar % 2 == 0) {
+      strokes = {2, {-graceSeconds, 0.0}, {0.25, 0.7 + 0.3 * rise}};
+    }
+    break;
+  default:
+    strokes = {1, {0.0}, {stepStrength(step)}};
+  }
+  return strokes;
+}
+
+struct StrokeTimes {
+  const PatternShape& shape;
+  Jitter jitter;
   std::vector<Stroke> strokes;
-  Jitter jitter(shape.seed);
+
+  void add(double time, double strength) {
+    double played = time + 0.004 * jitter.next();
+    double varied = std::clamp(strength * (1.0 + 0.12 * jitter.next()), 0.05, 1.0);
+    strokes.push_back({std::llround(played * shape.sampleRate), varied});
+  }
+};
+
+void playStep(StrokeTimes& played, long step, double time, double stepSeconds) {
+  if (!played.shape.rudiments || !isFillBar(step) || step % 16 < 8) {
+    if (stepStrength(step) > 0.0) {
+      played.add(time, stepStrength(step));
+    }
+    return;
+  }
+  double graceSeconds = 0.0275 + 0.0075 * played.jitter.next(); // 20 to 35 ms
+  StepStrokes strokes = rudimentStrokes(step, stepSeconds, graceSeconds);
+  for (int i = 0; i < strokes.count; ++i) {
+    played.add(time + strokes.offsets[i], strokes.strengths[i]);
+  }
+}
+
+std::vector<Stroke> grooveStrokes(const PatternShape& shape, const double (&bar)[16], bool fills,
+                                  std::uint32_t seed) {
+  StrokeTimes played{shape, Jitter(seed), {}};
   double time = 0.25;
   for (long step = 0; time < shape.seconds - 0.5; ++step) {
     double tempo = shape.tempoFrom + (shape.tempoTo - shape.tempoFrom) * time / shape.seconds;
     double stepSeconds = 60.0 / tempo / 4.0;
-    double strength = stepStrength(step);
-    if (strength > 0.0) {
-      double played = time + 0.004 * jitter.next();
-      double varied = std::clamp(strength * (1.0 + 0.12 * jitter.next()), 0.05, 1.0);
-      strokes.push_back({std::llround(played * shape.sampleRate), varied});
+    if (fills) {
+      playStep(played, step, time, stepSeconds);
+    } else if (bar[step % 16] > 0.0) {
+      played.add(time, bar[step % 16]);
     }
     time += stepSeconds;
   }
-  return strokes;
+  std::stable_sort(played.strokes.begin(), played.strokes.end(),
+                   [](const Stroke& a, const Stroke& b) { return a.sample < b.sample; });
+  return played.strokes;
 }
 
 } // namespace
 
 std::vector<Stroke> playPattern(const PatternShape& shape) {
-  return shape.every > 0.0 ? evenStrokes(shape) : grooveStrokes(shape);
+  return shape.every > 0.0 ? evenStrokes(shape) : grooveStrokes(shape, kGroove, true, shape.seed);
+}
+
+std::vector<Stroke> playBleedPattern(const PatternShape& shape) {
+  return grooveStrokes(shape, kBleedGroove, false, shape.seed + 7919);
 }

@@ -18,9 +18,16 @@ struct PatternShape {
   // groove.
   double every = 0.0;
   std::uint32_t seed = 1;
+  // The fill of every fourth bar cycles through a crescendo, a roll in thirty-second notes, a roll in
+  // thirty-second triplets and flams, instead of always being the crescendo.
+  bool rudiments = false;
 };
 
 // A backbeat groove on a sixteenth-note grid with ghost notes and a crescendo fill every fourth bar,
 // its tempo moving from tempoFrom to tempoTo, each stroke nudged a little in time and strength.
 // Strokes lie in 0..seconds and are in time order.
 std::vector<Stroke> playPattern(const PatternShape& shape);
+
+// Another drum's part at the same tempo (a kick-like figure on the beats, no fills), which a close
+// microphone or a trigger picks up as bleed. Some of its strokes fall with the pattern's.
+std::vector<Stroke> playBleedPattern(const PatternShape& shape);

@@ -42,14 +42,27 @@ std::string readFirstChannel(const std::string& path, int sampleRate, std::vecto
 
 } // namespace
 
-const std::vector<float>& StrokeSounds::layerFor(double strength) const {
+void StrokeSounds::addLayer(std::vector<float> samples) {
+  float peak = 0.0f;
+  for (float sample : samples) {
+    peak = std::max(peak, std::abs(sample));
+  }
+  layers.push_back(std::move(samples));
+  peaks.push_back(peak);
+}
+
+std::size_t StrokeSounds::layerIndex(double strength) const {
   auto count = static_cast<double>(layers.size());
-  auto index = static_cast<std::size_t>(std::clamp(strength * count, 0.0, count - 1.0));
-  return layers[index];
+  return static_cast<std::size_t>(std::clamp(strength * count, 0.0, count - 1.0));
 }
 
 // With several layers the layer carries most of the dynamics and the gain the rest within it.
 double StrokeSounds::gainFor(double strength) const {
+  if (dynamicsDb > 0.0) {
+    float peak = peaks[layerIndex(strength)];
+    double level = std::pow(10.0, (topDb - dynamicsDb * (1.0 - strength)) / 20.0);
+    return peak > 0.0f ? level / peak : 0.0;
+  }
   if (layers.size() == 1) {
     return strength;
   }
@@ -64,24 +77,27 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
     if (std::string problem = readFirstChannel(path, sampleRate, samples); !problem.empty()) {
       return problem;
     }
-    sounds.layers.push_back(std::move(samples));
+    sounds.addLayer(std::move(samples));
   }
   return {};
 }
 
-StrokeSounds madeUpStroke(int sampleRate) {
-  // The head's fundamental, a shell mode and the stick's click, each dying away at its own rate.
-  struct Mode {
-    double frequency;
-    double amplitude;
-    double decaySeconds;
-  };
-  constexpr Mode kModes[] = {{180.0, 0.55, 0.04}, {3100.0, 0.25, 0.004}, {6400.0, 0.2, 0.0012}};
-  std::vector<float> stroke(static_cast<std::size_t>(sampleRate / 4));
+namespace {
+
+// Modes each dying away at its own rate.
+struct Mode {
+  double frequency;
+  double amplitude;
+  double decaySeconds;
+};
+
+template <std::size_t count>
+StrokeSounds strokeOfModes(const Mode (&modes)[count], double seconds, int sampleRate) {
+  std::vector<float> stroke(static_cast<std::size_t>(sampleRate * seconds));
   for (std::size_t i = 0; i < stroke.size(); ++i) {
     double time = static_cast<double>(i) / sampleRate;
     double value = 0.0;
-    for (const Mode& mode : kModes) {
+    for (const Mode& mode : modes) {
       if (mode.frequency < sampleRate / 2.0) {
         value += mode.amplitude * std::exp(-time / mode.decaySeconds) *
                  std::sin(2.0 * std::numbers::pi * mode.frequency * time);
@@ -89,5 +105,22 @@ StrokeSounds madeUpStroke(int sampleRate) {
     }
     stroke[i] = static_cast<float>(value);
   }
-  return StrokeSounds{{stroke}};
+  StrokeSounds sounds;
+  sounds.addLayer(std::move(stroke));
+  return sounds;
+}
+
+} // namespace
+
+StrokeSounds madeUpStroke(int sampleRate) {
+  // The head's fundamental, a shell mode and the stick's click.
+  constexpr Mode kModes[] = {{180.0, 0.55, 0.04}, {3100.0, 0.25, 0.004}, {6400.0, 0.2, 0.0012}};
+  return strokeOfModes(kModes, 0.25, sampleRate);
+}
+
+StrokeSounds piezoStroke(int sampleRate) {
+  // 205 and 223 Hz beat 18 times a second.
+  constexpr Mode kModes[] = {
+      {1800.0, 0.9, 0.0006}, {205.0, 0.35, 0.09}, {223.0, 0.3, 0.11}, {640.0, 0.12, 0.025}};
+  return strokeOfModes(kModes, 0.4, sampleRate);
 }

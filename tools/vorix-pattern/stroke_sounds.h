@@ -7,9 +7,17 @@
 
 struct StrokeSounds {
   std::vector<std::vector<float>> layers;
+  std::vector<float> peaks; // each layer's largest magnitude
+  // Above 0: each stroke peaks at a level that rises with its strength over this many decibels, up to
+  // topDb (dBFS) for the hardest; each layer is scaled from its own peak. At 0 the layers keep their
+  // recorded levels and the gain only shades within a layer.
+  double dynamicsDb = 0.0;
+  double topDb = 0.0;
 
+  void addLayer(std::vector<float> samples);
   // The layer for a stroke of `strength` (0..1) and the gain it is played at.
-  const std::vector<float>& layerFor(double strength) const;
+  std::size_t layerIndex(double strength) const;
+  const std::vector<float>& layerFor(double strength) const { return layers[layerIndex(strength)]; }
   double gainFor(double strength) const;
 };
 
@@ -20,3 +28,7 @@ std::string loadStrokeSounds(const std::vector<std::string>& paths, int sampleRa
 // A piezo-like stroke: a sharp click and a shell ring over a 180 Hz tone that dies away over a
 // quarter second.
 StrokeSounds madeUpStroke(int sampleRate);
+
+// A piezo pickup under a mesh head: the stick's sharp spike, then the head's ring in two close modes
+// that beat, so that the ring swells again some 50 ms after the stroke, and a short shell mode.
+StrokeSounds piezoStroke(int sampleRate);

@@ -3,9 +3,11 @@
 // vorix-render, its tests and its benchmark.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,21 @@ plays the layer of its strength. Without LAYER files a made-up piezo-like stroke
   --channels N       channels in the file (default 1); the strokes go to --channel, the rest is silent
   --channel K        the channel carrying the strokes, counted from 1 (default 1)
   --strokes FILE     also write the strokes as CSV: sample,strength
+  --piezo            without LAYER files, a piezo pickup under a mesh head instead of the made-up
+                     stroke: the stick's spike, then the head's ring in two close modes that beat
+  --rudiments        the fills cycle through a crescendo, a roll in thirty-seconds, a roll in
+                     thirty-second triplets and flams (a grace stroke 20 to 35 ms before the main one)
+  --dynamics DB      each stroke peaks at a level that follows its strength over DB decibels, the
+                     hardest at --peak; each layer is scaled from its own peak. Without it the
+                     layers keep their recorded levels, shaded within a layer
+  --peak DB          the hardest stroke's peak in dBFS with --dynamics (default 0; above 0 clips)
+  --bleed FILE       a layer of another drum (give it once per layer, softest first) that plays its
+                     own part at the same tempo, as a close microphone picks it up
+  --bleed-level DB   the bleed's hardest peak relative to the drum's (default -12)
+  --bleed-strokes FILE  write the bleed's strokes as CSV: sample,strength
+  --noise DB         add white noise, its RMS level in dBFS
+  --hum HZ:DB        add mains hum at HZ with its second and third harmonics, the fundamental's
+                     peak in dBFS
   -h, --help         print this text
 )";
 
@@ -44,7 +61,16 @@ struct PatternOptions {
   std::string outputPath;
   std::string strokesPath;
   std::vector<std::string> layers;
+  std::vector<std::string> bleedLayers;
+  std::string bleedStrokesPath;
   PatternShape shape;
+  bool piezo = false;
+  double dynamicsDb = 0.0;
+  double peakDb = 0.0;
+  double bleedDb = -12.0;
+  double noiseDb = -1000.0;
+  double humHz = 0.0;
+  double humDb = -1000.0;
   int subtype = SF_FORMAT_PCM_16;
   int channels = 1;
   int channel = 1;
@@ -100,6 +126,14 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
       options.layers.push_back(argument);
       continue;
     }
+    if (argument == "--rudiments") {
+      options.shape.rudiments = true;
+      continue;
+    }
+    if (argument == "--piezo") {
+      options.piezo = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       return argument + " needs a value";
     }
@@ -110,6 +144,20 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
       options.outputPath = value;
     } else if (argument == "--strokes") {
       options.strokesPath = value;
+    } else if (argument == "--bleed") {
+      options.bleedLayers.push_back(value);
+    } else if (argument == "--bleed-strokes") {
+      options.bleedStrokesPath = value;
+    } else if (argument == "--dynamics" && isNumber && numeric > 0 && numeric <= 120) {
+      options.dynamicsDb = numeric;
+    } else if (argument == "--peak" && isNumber && numeric <= 40) {
+      options.peakDb = numeric;
+    } else if (argument == "--bleed-level" && isNumber && numeric <= 40) {
+      options.bleedDb = numeric;
+    } else if (argument == "--noise" && isNumber && numeric <= 0) {
+      options.noiseDb = numeric;
+    } else if (argument == "--hum" && std::sscanf(value, "%lf:%lf", &options.humHz, &options.humDb) == 2 &&
+               options.humHz > 0 && options.humDb <= 0) {
     } else if (argument == "--subtype" && subtypeNamed(value) != 0) {
       options.subtype = subtypeNamed(value);
     } else if (argument == "--tempo" &&
@@ -134,6 +182,12 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
   if (options.outputPath.empty()) {
     return "no output given (-o FILE)";
   }
+  if (options.piezo && !options.layers.empty()) {
+    return "--piezo makes its own stroke; give it no LAYER files";
+  }
+  if (!options.bleedStrokesPath.empty() && options.bleedLayers.empty()) {
+    return "--bleed-strokes needs the bleed's layers (--bleed FILE)";
+  }
   if (options.channel > options.channels) {
     return "--channel " + std::to_string(options.channel) + " is beyond --channels " +
            std::to_string(options.channels);
@@ -153,7 +207,7 @@ bool writeStrokes(const std::string& path, const std::vector<Stroke>& strokes) {
   return std::fclose(out) == 0;
 }
 
-// Mixes the strokes that sound during [start, start + frames) into `block`. Strokes before
+// Adds the strokes that sound during [start, start + frames) to `block`. Strokes before
 // `firstActive` have ended; strokes start in time order and none lasts long, so few are visited.
 void mixBlock(const std::vector<Stroke>& strokes, const StrokeSounds& sounds, std::int64_t start, int frames,
               std::size_t& firstActive, std::vector<float>& block) {
@@ -163,7 +217,6 @@ void mixBlock(const std::vector<Stroke>& strokes, const StrokeSounds& sounds, st
   while (firstActive < strokes.size() && endOf(strokes[firstActive]) <= start) {
     ++firstActive;
   }
-  std::fill(block.begin(), block.begin() + frames, 0.0f);
   for (std::size_t i = firstActive; i < strokes.size() && strokes[i].sample < start + frames; ++i) {
     const std::vector<float>& sound = sounds.layerFor(strokes[i].strength);
     auto gain = static_cast<float>(sounds.gainFor(strokes[i].strength));
@@ -176,8 +229,47 @@ void mixBlock(const std::vector<Stroke>& strokes, const StrokeSounds& sounds, st
   }
 }
 
-int writePattern(const PatternOptions& options, const std::vector<Stroke>& strokes,
-                 const StrokeSounds& sounds) {
+// One drum's part: its strokes, its sounds and how far it has been played.
+struct Part {
+  std::vector<Stroke> strokes;
+  StrokeSounds sounds;
+  std::size_t firstActive = 0;
+};
+
+// White noise and mains hum, the same for a seed on every system.
+class Disturbance {
+public:
+  Disturbance(const PatternOptions& options)
+      : noise(std::pow(10.0, options.noiseDb / 20.0)), hum(std::pow(10.0, options.humDb / 20.0)),
+        humStep(2.0 * std::numbers::pi * options.humHz / options.shape.sampleRate),
+        state(options.shape.seed * 747796405u + 2891336453u) {}
+
+  void add(std::int64_t start, std::vector<float>& block, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      double phase = humStep * static_cast<double>(start + i);
+      double humValue =
+          hum * (std::sin(phase) + 0.5 * std::sin(2 * phase + 0.3) + 0.3 * std::sin(3 * phase + 1.1));
+      block[static_cast<std::size_t>(i)] += static_cast<float>(humValue + noise * gaussian());
+    }
+  }
+
+private:
+  double uniform() {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) + 0.5) / static_cast<double>(1u << 24);
+  }
+  // Box-Muller: unit variance, so `noise` is the RMS level.
+  double gaussian() {
+    return std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * std::numbers::pi * uniform());
+  }
+
+  double noise;
+  double hum;
+  double humStep;
+  std::uint32_t state;
+};
+
+int writePattern(const PatternOptions& options, std::vector<Part>& parts) {
   SF_INFO info{};
   info.samplerate = options.shape.sampleRate;
   info.channels = options.channels;
@@ -194,10 +286,14 @@ int writePattern(const PatternOptions& options, const std::vector<Stroke>& strok
   std::vector<float> block(kBlock);
   std::vector<float> frames(static_cast<std::size_t>(kBlock) * options.channels, 0.0f);
   auto total = static_cast<std::int64_t>(options.shape.seconds * options.shape.sampleRate);
-  std::size_t firstActive = 0;
+  Disturbance disturbance(options);
   for (std::int64_t start = 0; start < total; start += kBlock) {
     int count = static_cast<int>(std::min<std::int64_t>(kBlock, total - start));
-    mixBlock(strokes, sounds, start, count, firstActive, block);
+    std::fill(block.begin(), block.end(), 0.0f);
+    for (Part& part : parts) {
+      mixBlock(part.strokes, part.sounds, start, count, part.firstActive, block);
+    }
+    disturbance.add(start, block, count);
     for (int i = 0; i < count; ++i) {
       frames[static_cast<std::size_t>(i) * options.channels + options.channel - 1] =
           std::clamp(block[i], -1.0f, 1.0f);
@@ -223,15 +319,36 @@ int runTool(int argc, char** argv) {
     std::fprintf(stderr, "vorix-pattern: %s\n", problem.c_str());
     return 2;
   }
-  StrokeSounds sounds;
+  std::vector<Part> parts(1);
   if (options.layers.empty()) {
-    sounds = madeUpStroke(options.shape.sampleRate);
-  } else if (problem = loadStrokeSounds(options.layers, options.shape.sampleRate, sounds); !problem.empty()) {
+    parts[0].sounds =
+        options.piezo ? piezoStroke(options.shape.sampleRate) : madeUpStroke(options.shape.sampleRate);
+  } else if (problem = loadStrokeSounds(options.layers, options.shape.sampleRate, parts[0].sounds);
+             !problem.empty()) {
     return fail(problem);
   }
-  std::vector<Stroke> strokes = playPattern(options.shape);
-  if (!options.strokesPath.empty() && !writeStrokes(options.strokesPath, strokes)) {
-    return fail("cannot write '" + options.strokesPath + "': " + std::strerror(errno));
+  parts[0].strokes = playPattern(options.shape);
+  if (!options.bleedLayers.empty()) {
+    parts.emplace_back();
+    if (problem = loadStrokeSounds(options.bleedLayers, options.shape.sampleRate, parts[1].sounds);
+        !problem.empty()) {
+      return fail(problem);
+    }
+    parts[1].strokes = playBleedPattern(options.shape);
   }
-  return writePattern(options, strokes, sounds);
+  // The main drum keeps its recorded levels unless --dynamics is given; the bleed always follows its
+  // strokes' strengths (over 20 dB without --dynamics), up to its level below the drum's.
+  parts[0].sounds.dynamicsDb = options.dynamicsDb;
+  parts[0].sounds.topDb = options.peakDb;
+  if (parts.size() > 1) {
+    parts[1].sounds.dynamicsDb = options.dynamicsDb > 0.0 ? options.dynamicsDb : 20.0;
+    parts[1].sounds.topDb = options.peakDb + options.bleedDb;
+  }
+  for (auto [path, part] : {std::pair{&options.strokesPath, 0}, std::pair{&options.bleedStrokesPath, 1}}) {
+    if (!path->empty() && part < static_cast<int>(parts.size()) &&
+        !writeStrokes(*path, parts[part].strokes)) {
+      return fail("cannot write '" + *path + "': " + std::strerror(errno));
+    }
+  }
+  return writePattern(options, parts);
 }

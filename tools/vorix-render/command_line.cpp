@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/trigger_program.h"
+#include "tools/command-line/command_words.h"
 #include "tools/vorix-render/render_parameters.h"
 
 const char* const kUsageText = R"(usage: vorix-render IN -o OUT.mid [options]
@@ -26,15 +27,24 @@ Outputs (at least one):
   --plot OUT.png         the waveform with every note and its velocity marked, and below it the
                          module's editor as a host shows it at the end of the run, with its scope
                          enlarged: the trace, envelope and markers of the last stroke
+  --save-preset FILE     the settings the run used, as a VST 2 program file (.fxp) that a host
+                         loads into the plug-in: its 25 parameters as the host reads them before
+                         the first block, and the program's name
   Each output is written to a temporary file beside it and renamed when the run is complete; after
   an error or an interrupt nothing is left behind.
 
 Input and module:
   --channel N            the channel carrying the trigger, counted from 1 (default 1)
-  --module PATH          the module to load (default: vorixtrigger.so beside this program or in the
-                         build's plugin folder)
+  --module PATH          the module to load (default: vorixtrigger-shared-layer.so, the module over
+                         the shared Win32 layer that shows the plot its editor, beside this program
+                         or in the build's plugin folder)
   --program P            select program P (1 to 8) before the parameters below apply; without it
                          the module's start values apply (note 36; the programs hold note 38)
+  --preset FILE          load a VST 2 preset file into the plug-in as a host does (the program's
+                         name, then every parameter through setParameter), after --program and
+                         before the parameters below: a program file (.fxp), or a bank (.fxb) of
+                         which --program P picks program P (default: the bank's current program).
+                         The file must carry the module's unique id and 25 parameters
   --block N              frames per block call, 1 to 65536 (default 512)
   --plot-width W         width of the plot in pixels, 480 to 16384 (default 1600)
   --no-progress          no progress bar (it is drawn on standard error only when that is a
@@ -102,6 +112,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--json", &RenderOptions::jsonPath, nullptr, 0, 0},
     {"--monitor", &RenderOptions::monitorPath, nullptr, 0, 0},
     {"--plot", &RenderOptions::plotPath, nullptr, 0, 0},
+    {"--preset", &RenderOptions::presetPath, nullptr, 0, 0},
+    {"--save-preset", &RenderOptions::savePresetPath, nullptr, 0, 0},
     {"--module", &RenderOptions::modulePath, nullptr, 0, 0},
     {"--channel", nullptr, &RenderOptions::channel, 1, 1 << 20},
     {"--program", nullptr, &RenderOptions::program, 1, kProgramCount},
@@ -161,7 +173,7 @@ bool RenderOptions::setsParameter(ParameterId id) const {
 
 bool RenderOptions::writesSomething() const {
   return !midiPath.empty() || !csvPath.empty() || !jsonPath.empty() || !monitorPath.empty() ||
-         !plotPath.empty();
+         !plotPath.empty() || !savePresetPath.empty();
 }
 
 std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& options) {
@@ -179,33 +191,24 @@ std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& o
       options.progress = false;
       continue;
     }
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.inputPath.empty()) {
-        return "more than one input file: '" + options.inputPath + "' and '" + argument + "'";
+    if (isInputWord(argument)) {
+      if (std::string problem = takeInputWord(argument, options.inputPath); !problem.empty()) {
+        return problem;
       }
-      options.inputPath = argument;
       continue;
     }
-    // --name=value or --name value
-    std::string name = argument;
-    const char* value = nullptr;
-    std::size_t equals = argument.find('=');
-    if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argv[i] + equals + 1;
-    }
+    OptionWord word = splitOption(argv[i]);
+    const std::string& name = word.name;
     const ValueOption* option = findValueOption(name);
     std::optional<ParameterId> parameter =
         name.rfind("--", 0) == 0 ? findRenderParameter(name.substr(2)) : std::nullopt;
     if (option == nullptr && !parameter) {
       return "unknown option " + name + " (see --help; --list-params lists the parameters)";
     }
-    if (value == nullptr) {
-      if (i + 1 >= argc) {
-        return name + " needs a value";
-      }
-      value = argv[++i];
+    if (!takeOptionValue(argc, argv, i, word)) {
+      return name + " needs a value";
     }
+    const char* value = word.value;
     std::string problem = option != nullptr ? applyValueOption(*option, name, value, options)
                                             : applyParameter(*parameter, name, value, options);
     if (!problem.empty()) {
@@ -219,7 +222,7 @@ std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& o
     return "no input file given";
   }
   if (!options.writesSomething()) {
-    return "nothing to write: give -o OUT.mid, --csv, --json, --monitor or --plot";
+    return "nothing to write: give -o OUT.mid, --csv, --json, --monitor, --plot or --save-preset";
   }
   return {};
 }

@@ -14,9 +14,11 @@ struct RenderOptions {
   std::string jsonPath; // "-": standard output
   std::string monitorPath;
   std::string plotPath;
-  std::string modulePath; // empty: the module built next to the tool
-  int channel = 1;        // counted from 1
-  int program = 0;        // counted from 1; 0: keep the module's start values
+  std::string presetPath;     // a program or bank file applied before the parameters below
+  std::string savePresetPath; // where the settings of the run go as a program file
+  std::string modulePath;     // empty: the module built next to the tool
+  int channel = 1;            // counted from 1
+  int program = 0; // counted from 1; 0: keep the module's start values (a bank: its current program)
   int blockSize = 512;
   int plotWidth = 1600;
   bool progress = true;

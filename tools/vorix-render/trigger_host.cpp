@@ -1,6 +1,7 @@
 #include "tools/vorix-render/trigger_host.h"
 
 #include "host/editor_scene.h"
+#include "host/preset_loading.h"
 #include "tools/system/file_system.h"
 #include "tools/vorix-render/render_parameters.h"
 
@@ -42,11 +43,30 @@ std::string TriggerHost::start(const TriggerSetup& setup) {
     return "'" + setup.modulePath + "' is not a Vorix Trigger module (" + std::to_string(effect.numParams) +
            " parameters, " + std::to_string(effect.numInputs) + " inputs)";
   }
+  std::optional<PresetProgram> preset = setup.preset;
+  if (!setup.presetPath.empty()) {
+    PresetFile file;
+    PresetProgram picked;
+    std::string problem = readPresetFile(setup.presetPath, presetIdentity(), file);
+    if (problem.empty() && file.bank) {
+      problem = pickPresetProgram(file, setup.program, picked);
+      if (!problem.empty()) {
+        problem = "the preset '" + setup.presetPath + "' cannot be used: " + problem;
+      }
+    }
+    if (!problem.empty()) {
+      return problem;
+    }
+    preset = file.bank ? picked : file.programs.front();
+  }
   host->open();
   host->setSampleRate(static_cast<float>(setup.sampleRate));
   host->setBlockSize(setup.blockSize);
   if (setup.program > 0) {
     host->setProgram(setup.program - 1);
+  }
+  if (preset) {
+    loadPreset(*host, *preset);
   }
   for (const auto& [id, value] : setup.parameters) {
     host->setParameter(id, normalisedValue(id, value));
@@ -105,6 +125,14 @@ void TriggerHost::collectOwedNoteOffs(std::vector<SentMidiEvent>& events) {
 // set through the host reads back as that whole number.
 float TriggerHost::plainValue(ParameterId id) {
   return kParameterInfo[id].maximum * host->getParameter(id);
+}
+
+PresetIdentity TriggerHost::presetIdentity() const {
+  return ::presetIdentity(*host->effect());
+}
+
+PresetProgram TriggerHost::settings() {
+  return currentPreset(*host);
 }
 
 std::optional<EditorPicture> TriggerHost::editorPicture() {

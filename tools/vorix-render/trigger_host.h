@@ -12,6 +12,7 @@
 #include "host/editor_frame.h"
 #include "host/plugin_host.h"
 #include "parameters/parameter_table.h"
+#include "presets/preset_file.h"
 #include "tools/vorix-render/midi_file.h"
 
 struct TriggerSetup {
@@ -19,14 +20,22 @@ struct TriggerSetup {
   int sampleRate = 44100;
   int blockSize = 512;
   int program = 0; // counted from 1; 0: keep the start values
+  // Loaded after the program is selected and before the parameters: a preset file's program (a
+  // bank's is picked by `program`, or its current one), or a program given here.
+  std::string presetPath;
+  std::optional<PresetProgram> preset;
   std::vector<std::pair<ParameterId, double>> parameters;
 };
 
 class TriggerHost {
 public:
   // Loads the module and creates its effect, sets the sample rate and the block size, selects the
-  // program, sets the parameters and resumes. An empty result or a one-line reason.
+  // program, loads the preset, sets the parameters and resumes. An empty result or a one-line reason.
   std::string start(const TriggerSetup& setup);
+
+  // The preset files of the module, and its current settings as a program of one.
+  PresetIdentity presetIdentity() const;
+  PresetProgram settings();
 
   // One replacing block call. `monitor` receives the output, zero where the module writes nothing.
   // The MIDI messages it sends are appended with their sample counted from the input's start.

@@ -39,6 +39,7 @@ struct Outputs {
   std::unique_ptr<OutputFile> json;
   std::unique_ptr<OutputFile> monitor;
   std::unique_ptr<OutputFile> plot;
+  std::unique_ptr<OutputFile> preset;
 };
 
 std::string openOutput(const std::string& path, std::unique_ptr<OutputFile>& output) {
@@ -53,7 +54,7 @@ std::string openOutputs(const RenderOptions& options, Outputs& outputs) {
   for (auto [path, output] :
        {std::pair{&options.midiPath, &outputs.midi}, std::pair{&options.csvPath, &outputs.csv},
         std::pair{&options.jsonPath, &outputs.json}, std::pair{&options.monitorPath, &outputs.monitor},
-        std::pair{&options.plotPath, &outputs.plot}}) {
+        std::pair{&options.plotPath, &outputs.plot}, std::pair{&options.savePresetPath, &outputs.preset}}) {
     if (std::string problem = openOutput(*path, *output); !problem.empty()) {
       return problem;
     }
@@ -62,7 +63,8 @@ std::string openOutputs(const RenderOptions& options, Outputs& outputs) {
 }
 
 TriggerSetup triggerSetup(const RenderOptions& options, const std::string& modulePath, int sampleRate) {
-  TriggerSetup setup{modulePath, sampleRate, options.blockSize, options.program, options.parameters};
+  TriggerSetup setup{modulePath,         sampleRate,   options.blockSize, options.program,
+                     options.presetPath, std::nullopt, options.parameters};
   // A monitor file of silence helps nobody: asking for one unmutes the monitor unless the user
   // decided otherwise.
   if (!options.monitorPath.empty() && !options.setsParameter(kMonitorMute)) {
@@ -179,9 +181,14 @@ bool writeTable(const std::string& path, OutputFile* output, const RenderReport&
   return writer(output != nullptr ? output->stream() : stdout, report);
 }
 
+// The settings the run starts with, as the preset file --save-preset writes.
+std::vector<std::uint8_t> savedPreset(TriggerHost& host) {
+  return encodeProgramFile(host.settings(), host.presetIdentity());
+}
+
 std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const RenderReport& report,
                          const std::vector<SentMidiEvent>& events, const WaveformColumns* waveform,
-                         const std::vector<PlotInset>& insets) {
+                         const std::vector<PlotInset>& insets, const std::vector<std::uint8_t>& preset) {
   if (outputs.midi != nullptr && !writeMidiFile(outputs.midi->stream(), events, report.timing,
                                                 report.sampleRate, fileNameOf(report.input))) {
     return "cannot write '" + options.midiPath + "'";
@@ -199,12 +206,16 @@ std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const R
       return "cannot write '" + options.plotPath + "'";
     }
   }
+  if (outputs.preset != nullptr &&
+      std::fwrite(preset.data(), 1, preset.size(), outputs.preset->stream()) != preset.size()) {
+    return "cannot write '" + options.savePresetPath + "'";
+  }
   return {};
 }
 
 std::string commitOutputs(Outputs& outputs) {
   for (std::unique_ptr<OutputFile>* output :
-       {&outputs.midi, &outputs.csv, &outputs.json, &outputs.monitor, &outputs.plot}) {
+       {&outputs.midi, &outputs.csv, &outputs.json, &outputs.monitor, &outputs.plot, &outputs.preset}) {
     if (*output != nullptr) {
       if (std::string problem = (*output)->commit(); !problem.empty()) {
         return problem;
@@ -247,6 +258,8 @@ int render(const RenderOptions& options, const std::string& modulePath) {
       !problem.empty()) {
     return fail(problem);
   }
+  std::vector<std::uint8_t> preset =
+      outputs.preset != nullptr ? savedPreset(host) : std::vector<std::uint8_t>();
   std::unique_ptr<WaveformColumns> waveform;
   if (outputs.plot != nullptr) {
     waveform = std::make_unique<WaveformColumns>(plotColumns(options.plotWidth), source.frames());
@@ -266,7 +279,8 @@ int render(const RenderOptions& options, const std::string& modulePath) {
   host.collectOwedNoteOffs(stream.events);
   RenderReport report = buildReport(options, source, host, stream.events);
   host.stop();
-  if (std::string problem = writeOutputs(options, outputs, report, stream.events, waveform.get(), insets);
+  if (std::string problem =
+          writeOutputs(options, outputs, report, stream.events, waveform.get(), insets, preset);
       !problem.empty()) {
     return fail(problem);
   }

@@ -1,6 +1,6 @@
 // vorix-show: loads a VST 2 module the way a host does and prints what the host sees: the effect
-// record, the output pins, the capabilities, the editor's size, the parameters' start values and
-// the program names.
+// record and names, the output pins, the capabilities, the editor's size, the parameters' names and
+// start values and the program names.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +15,10 @@ namespace {
 constexpr const char* kUsage = R"(usage: vorix-show [--version-answer=N] MODULE
 
 Loads the VST 2 module MODULE (a .so, or a .dll under wine) through the host library, creates its
-effect and prints what a host sees: the AEffect fields, the output pins, the capabilities, the
-editor's size, the 25 parameters with their start values (normalised as the host reads them, and
-plain: normalised x the parameter's maximum) and the 8 program names.
+effect and prints what a host sees: the AEffect fields, the effect's name, vendor, product and
+version, the output pins, the capabilities, the editor's size, the 25 parameters with the names,
+units and value texts the effect gives and their start values (normalised as the host reads them,
+and plain: normalised x the parameter's maximum) and the 8 program names.
 
   --version-answer=N  answer N to the effect's audioMasterVersion call (default 2400; 0 is a host
                       that claims no VST 2 version, to which the effect gives nothing)
@@ -109,6 +110,10 @@ void printRecord(PluginHost& host) {
       effect.processReplacing ? "set" : "MISSING", effect.setParameter ? "set" : "MISSING",
       effect.getParameter ? "set" : "MISSING");
   std::printf("  VST version    %ld\n", static_cast<long>(host.dispatch(effGetVstVersion)));
+  std::printf("Effect name     \"%s\"\n", host.readText(effGetEffectName).c_str());
+  std::printf("Vendor          \"%s\" (version %ld)\n", host.readText(effGetVendorString).c_str(),
+              static_cast<long>(host.vendorVersion()));
+  std::printf("Product         \"%s\"\n", host.readText(effGetProductString).c_str());
 }
 
 void printPinsCapabilitiesAndEditor(PluginHost& host) {
@@ -136,18 +141,20 @@ void printPinsCapabilitiesAndEditor(PluginHost& host) {
   }
 }
 
+// Each parameter's name, value text and unit as the effect gives them, then its normalised value and,
+// where the parameter table knows its maximum, the plain value.
 void printParameters(PluginHost& host) {
   std::printf("Parameters (start values)\n");
-  std::printf("  index  name           normalised      plain\n");
+  std::printf("  index  name     display  unit     normalised      plain\n");
   for (VstInt32 index = 0; index < host.effect()->numParams; ++index) {
-    float normalised = host.getParameter(index);
+    const float normalised = host.getParameter(index);
+    std::printf("  %5d  %-7s  %7s  %-7s  %10.6f", index, host.readText(effGetParamName, index).c_str(),
+                host.readText(effGetParamDisplay, index).c_str(),
+                host.readText(effGetParamLabel, index).c_str(), static_cast<double>(normalised));
     if (index < kParameterCount) {
-      const ParameterInfo& info = kParameterInfo[index];
-      std::printf("  %5d  %-13s  %10.6f  %9g\n", index, info.label, static_cast<double>(normalised),
-                  static_cast<double>(normalised * info.maximum));
-    } else {
-      std::printf("  %5d  %-13s  %10.6f\n", index, "?", static_cast<double>(normalised));
+      std::printf("  %9g", static_cast<double>(normalised * kParameterInfo[index].maximum));
     }
+    std::printf("\n");
   }
 }
 

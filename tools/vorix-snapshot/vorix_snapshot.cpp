@@ -19,7 +19,9 @@ constexpr const char* kUsage = R"(usage: vorix-snapshot [options] MODULE OUTPUT.
 
 Loads the VST 2 module MODULE through the host library, opens its editor in a window of the
 editor's size, brings it into the state the options describe and writes what the editor's window
-shows to OUTPUT.png. Unless --title is given, a click on the bare panel first dismisses the title
+shows to OUTPUT.png. No display is needed: the window and its pixels are those of our Win32 layer,
+so MODULE is the build's module over the shared layer (vorixtrigger-shared-layer.so), not the
+installed plug-in, whose editor lives in a host's X11 window. Unless --title is given, a click on the bare panel first dismisses the title
 picture, as a user's first click does. The steps run in this order: switch on (when strokes are
 asked for), parameters, strokes, the click, the pointer, two timer ticks.
 
@@ -34,7 +36,7 @@ asked for), parameters, strokes, the click, the pointer, two timer ticks.
   --scale=N          write every pixel as N x N pixels (default 1)
   --help             print this text
 
-Example: vorix-snapshot --strokes=2 --hover=104,128 build/native/plugin/vorixtrigger.so trace.png
+Example: vorix-snapshot --strokes=2 --hover=104,128 build/native/plugin/vorixtrigger-shared-layer.so trace.png
 )";
 
 struct Options {
@@ -148,7 +150,8 @@ int snapshot(const Options& options) {
   }
   EditorFrame frame(rect->right - rect->left, rect->bottom - rect->top);
   if (!openEditor(host, frame)) {
-    std::fprintf(stderr, "vorix-snapshot: the editor did not open a window\n");
+    std::fprintf(stderr, "vorix-snapshot: the editor did not open a window (is MODULE the one over the "
+                         "shared layer?)\n");
     return 1;
   }
   runScene(host, frame, sceneOf(options));

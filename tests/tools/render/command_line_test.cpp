@@ -16,7 +16,8 @@ std::string parse(std::vector<const char*> arguments, RenderOptions& options) {
 TEST(CommandLine, ReadsFilesNumbersAndParametersInBothForms) {
   RenderOptions options;
   ASSERT_EQ(parse({"in.flac", "-o", "out.mid", "--csv=-", "--channel", "3", "--program=2", "--note", "40",
-                   "--filterhz=1000.5", "--note", "41", "--block", "64"},
+                   "--filterhz=1000.5", "--note", "41", "--block", "64", "--preset", "in.fxb",
+                   "--save-preset=out.fxp"},
                   options),
             "");
   EXPECT_EQ(options.inputPath, "in.flac");
@@ -25,6 +26,8 @@ TEST(CommandLine, ReadsFilesNumbersAndParametersInBothForms) {
   EXPECT_EQ(options.channel, 3);
   EXPECT_EQ(options.program, 2);
   EXPECT_EQ(options.blockSize, 64);
+  EXPECT_EQ(options.presetPath, "in.fxb");
+  EXPECT_EQ(options.savePresetPath, "out.fxp");
   const std::vector<std::pair<ParameterId, double>> expected = {
       {kNote, 40}, {kFilterFreq, 1000.5}, {kNote, 41}};
   EXPECT_EQ(options.parameters, expected);
@@ -65,6 +68,8 @@ TEST(CommandLine, UnusableCommandLinesSayWhy) {
       {{"in.wav", "other.wav", "-o", "x.mid"}, "more than one input file"},
       {{"-o", "x.mid"}, "no input file given"},
       {{"in.wav"}, "nothing to write"},
+      {{"in.wav", "--preset", "in.fxp"}, "nothing to write"},
+      {{"in.wav", "--save-preset", ""}, "--save-preset needs a file name"},
   };
   for (const auto& [arguments, reason] : kCases) {
     RenderOptions options;

@@ -4,6 +4,7 @@
   render_test.py PATHS end-to-end   the MIDI file (read back with mido) and the note tables equal the
                                     messages the module handed its host, to the sample, at several
                                     rates, formats and settings; the monitor and the plot
+                                    and preset files saved, loaded, and picked from a bank
   render_test.py PATHS errors       every error a user can act on: one line, a failing status and no
                                     file left behind
   render_test.py PATHS long         an hour of audio in bounded memory
@@ -238,6 +239,7 @@ def end_to_end(paths, folder):
     check_monitor(paths, folder)
     check_standard_output_and_plot(paths, folder)
     check_program(paths, folder)
+    check_presets(paths, folder)
 
 
 def check_monitor(paths, folder):
@@ -279,6 +281,86 @@ def check_program(paths, folder):
         check(document["notes"] and all(n["note"] == note and n["channel"] == channel for n in document["notes"]),
               f"{options}: notes not on note {note}, channel {channel}")
     print("ok   --program and parameters over it")
+
+
+def preset_program(name, values, plugin_id=b"VxTe"):
+    """A VST 2 program file: big-endian header, a 28-byte name, the normalised values."""
+    body = b"FxCk" + struct.pack(">i", 1) + plugin_id + struct.pack(">ii", 2, len(values))
+    body += name.encode().ljust(28, b"\0") + struct.pack(f">{len(values)}f", *values)
+    return b"CcnK" + struct.pack(">I", len(body)) + body
+
+
+def preset_bank(programs, current=0):
+    body = b"FxBk" + struct.pack(">i", 2) + b"VxTe" + struct.pack(">iii", 2, len(programs), current)
+    body += bytes(124) + b"".join(programs)
+    return b"CcnK" + struct.pack(">I", len(body)) + body
+
+
+def preset_values(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack(">i", data[24:28])[0]
+    return data[28:56].rstrip(b"\0").decode(), list(struct.unpack(f">{count}f", data[56:56 + 4 * count]))
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def check_presets(paths, folder):
+    """A saved preset gives the same run when loaded; a bank's programs are picked; options apply over it."""
+    audio = os.path.join(folder, "groove-44100.wav")
+    saved, again = os.path.join(folder, "saved.fxp"), os.path.join(folder, "again.fxp")
+    settings = ["--thresh", "35", "--pscan", "80", "--curve", "120", "--type", "1", "--filterhz", "3000"]
+    first = json.loads(render(paths, audio, "--json", "-", "--save-preset", saved, *settings).stdout)
+    second = json.loads(render(paths, audio, "--json", "-", "--preset", saved, "--save-preset", again).stdout)
+    check(second["parameters"] == first["parameters"] and second["notes"] == first["notes"],
+          "a saved preset loaded again gives another run")
+    with open(saved, "rb") as a, open(again, "rb") as b:
+        check(a.read() == b.read(), "a preset saved from a run with that preset differs from it")
+    name, values = preset_values(saved)
+    check(name == " Duzavure + Vudided " and len(values) == 25 and values[8] == 35 / 256,
+          f"the saved preset holds {name!r}, {values}")
+    over = json.loads(render(paths, audio, "--json", "-", "--preset", saved, "--thresh", "50").stdout)
+    check(over["parameters"]["thresh"] == 50 and over["parameters"]["pscan"] == 80,
+          "parameters given after --preset do not apply over it")
+
+    programs = []
+    for thresh in (10, 20, 30):
+        program = list(values)
+        program[8] = thresh / 256
+        programs.append(preset_program(f"thresh {thresh}", program))
+    bank = os.path.join(folder, "three.fxb")
+    write_bytes(bank, preset_bank(programs, current=2))
+    for options, thresh in (([], 30), (["--program", "1"], 10), (["--program", "2"], 20)):
+        document = json.loads(render(paths, audio, "--json", "-", "--preset", bank, *options).stdout)
+        check(document["parameters"]["thresh"] == thresh,
+              f"{options}: the bank gave thresh {document['parameters']['thresh']}, not {thresh}")
+    named = os.path.join(folder, "named.fxp")
+    render(paths, audio, "--preset", bank, "--program", "2", "--save-preset", named)
+    check(preset_values(named)[0] == "thresh 20", "a bank program's name is not the module's program name")
+    print("ok   --save-preset, --preset, a bank's programs and parameters over a preset")
+
+
+def bad_presets(folder):
+    """Preset files a user may hand vorix-render by mistake, and the reason each must give."""
+    good = preset_program("good", [0.5] * 25)
+    files = {
+        "other-plugin.fxp": (preset_program("other", [0.5] * 25, plugin_id=b"Abcd"), "another plug-in"),
+        "truncated.fxp": (good[:100], "truncated"),
+        "corrupt.fxp": (good[:60] + struct.pack(">f", float("nan")) + good[64:], "corrupt"),
+        "wrong-count.fxp": (preset_program("short", [0.5] * 24), "24 parameters, not 25"),
+        "two.fxb": (preset_bank([good, good]), "holds 2 programs, so it has no program 3"),
+    }
+    cases = []
+    for name, (data, reason) in files.items():
+        path = os.path.join(folder, name)
+        write_bytes(path, data)
+        options = ["--preset", path] + (["--program", "3"] if name.endswith(".fxb") else [])
+        cases.append((f"preset {name}", options, reason))
+    cases.append(("preset missing", ["--preset", os.path.join(folder, "none.fxp")], "cannot read the preset"))
+    return cases
 
 
 def leftovers(folder, keep):
@@ -326,6 +408,8 @@ def errors(paths, folder):
     ]
     if os.geteuid() != 0:  # permissions do not stop root
         cases.append(("unreadable input", [locked, "-o", mid], "Permission denied"))
+    for name, options, reason in bad_presets(folder):
+        cases.append((name, [audio, "-o", mid, "--save-preset", os.path.join(out, "x.fxp"), *options], reason))
     inputs = os.listdir(folder)
     for name, arguments, reason in cases:
         module = [] if "--module" in arguments else ["--module", paths.module]

@@ -187,14 +187,18 @@ TEST(EditorCalls, OpeningAgainWithoutClosingReplacesTheWindow) {
   EXPECT_EQ(nativeObjectCounts(), before);
 }
 
-TEST(EditorCalls, ParentsThatAreNoWindowsLeaveNothingBehind) {
+// A parent that is no window of the layer's is taken for a host's X11 window: a destroyed window's
+// address cannot be one, and these tests run without a display (or with one that has no such
+// window). The host is told that there is no editor, and can still close it.
+TEST(EditorCalls, ParentsThatAreNoWindowsFailToOpenAndLeaveNothingBehind) {
   const NativeObjectCounts before = nativeObjectCounts();
   HWND gone = nativeCreateParentWindow(kEditorWidth, kEditorHeight);
   DestroyWindow(gone);
   for (void* parent :
        {static_cast<void*>(nullptr), static_cast<void*>(gone), reinterpret_cast<void*>(0x5005)}) {
     EffectUnderHost host;
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parent), 1);
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, parent), 0);
+    EXPECT_EQ(host.effect->triggerEditor()->window(), nullptr);
     nativeFireTimers(host.effect->triggerEditor()->window());
     host.dispatch(effEditClose);
     EXPECT_EQ(nativeObjectCounts(), before);

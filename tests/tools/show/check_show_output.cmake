@@ -1,0 +1,20 @@
+# Runs vorix-show on MODULE (through EMULATOR, '|'-separated, when given) and checks that it succeeds
+# and that every line of EXPECTED stands in its output as a whole line, in the same order.
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${SHOW} ${MODULE} OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "vorix-show failed (${status}): ${errors}")
+endif()
+string(REPLACE "\r" "" output "${output}")
+file(STRINGS ${EXPECTED} expected_lines)
+set(rest "\n${output}")
+foreach(line IN LISTS expected_lines)
+  string(FIND "${rest}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "vorix-show printed no line \"${line}\" (after the lines before it); it printed:\n${output}")
+  endif()
+  string(LENGTH "\n${line}" length)
+  math(EXPR at "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
