@@ -86,7 +86,11 @@ std::FILE* streamOfNewFile(const std::string& path, DWORD& error) {
   int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
   std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
   if (file == nullptr) {
-    fd < 0 ? CloseHandle(handle) : _close(fd);
+    if (fd < 0) {
+      CloseHandle(handle);
+    } else {
+      _close(fd);
+    }
     DeleteFileW(utf16Text(path).c_str());
     error = ERROR_TOO_MANY_OPEN_FILES;
   }
