@@ -8,7 +8,8 @@ has a space and a letter beyond ASCII, where each is unpacked, and then:
     (tests/hosted_module/check_module_tables.sh), and no other Linux file keeps a run path into the
     build;
   - the tools run from the unpacked folders (the Windows ones under wine), each finding the plug-in
-    beside it: vorix-show shows the same module in every package, vorix-pattern plays the same
+    beside it: vorix-show shows the same module in every package, with the vendor version the
+    package's version gives (major x 1000 + minor x 100 + patch), vorix-pattern plays the same
     recording of a snare from the recorded layers of the Black Pearl kit, and vorix-render finds the
     same notes in it, the same MIDI file byte for byte and the same table.
 
@@ -129,6 +130,10 @@ def check_programs(unpacked, folder):
     shown = {kind: u.run("vorix-show", modules[kind]).split("\n", 1)[1] for kind, u in unpacked.items()}
     check(len(set(shown.values())) == 1 and "numParams      25" in shown["win32"],
           "vorix-show shows the same module in every package")
+    major, minor, patch = (int(part) for part in project_version().split("."))
+    vendor_version = major * 1000 + minor * 100 + patch
+    check(f"(version {vendor_version})" in shown["win32"],
+          f"the plug-in's vendor version is {vendor_version}, the packages' version {project_version()}")
     layers = SNARE_LAYERS if all(os.path.exists(layer) for layer in SNARE_LAYERS) else []
     recordings = {}
     for kind, u in unpacked.items():
