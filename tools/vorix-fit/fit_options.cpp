@@ -38,8 +38,9 @@ strokes without a note, the velocity range and how well the velocities follow th
                          vorix-pattern writes them) instead of the analysis
   --seconds S            analyse the first S seconds at most (default 180; 10 to 3600)
   --threads N            settings tried at once (default: one per core)
-  --module PATH          the module to run (default: vorixtrigger.so beside this program or in the
-                         build's plugin folder)
+  --module PATH          the module to run (default: the plug-in beside this program or in the
+                         build's plugin folder, vorixtrigger.dll on Windows and on Linux
+                         vorixtrigger-shared-layer.so, as vorix-render loads it)
   --no-progress          no progress bar (it is drawn on standard error only when that is a terminal)
   -h, --help             print this text
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/system/shell_word.h"
 #include "tools/vorix-render/render_parameters.h"
 
 namespace {
@@ -84,22 +85,6 @@ void printRunRow(std::FILE* out, const char* name, const FittedRun& run) {
 }
 
 } // namespace
-
-std::string shellWord(const std::string& text) {
-  bool plain = !text.empty();
-  for (char c : text) {
-    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) ||
-                      std::string("-_./=:,+").find(c) != std::string::npos);
-  }
-  if (plain) {
-    return text;
-  }
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-}
 
 std::string renderCommandLine(const Recording& recording, const PlainSettings& settings) {
   std::string line = "vorix-render " + shellWord(recording.path) + " -o notes.mid";

@@ -22,6 +22,3 @@ void printFitReport(std::FILE* out, const FitSummary& summary);
 
 // The vorix-render command line that runs the recording with the fitted settings.
 std::string renderCommandLine(const Recording& recording, const PlainSettings& settings);
-
-// A word for the shell: as it is where that is safe, otherwise in single quotes.
-std::string shellWord(const std::string& text);

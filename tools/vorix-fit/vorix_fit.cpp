@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/system/tool_entry.h"
 #include "tools/vorix-fit/fit_options.h"
 #include "tools/vorix-fit/fit_plot.h"
 #include "tools/vorix-fit/fit_report.h"
@@ -137,7 +138,7 @@ int fit(const FitOptions& options, const std::string& modulePath) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   FitOptions options;
   if (std::string problem = parseFitCommandLine(argc, argv, options); !problem.empty()) {
     std::fprintf(stderr, "vorix-fit: %s\n", problem.c_str());

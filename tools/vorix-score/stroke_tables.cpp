@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,7 +13,8 @@ namespace {
 // The two named columns of a CSV file with a header line, as numbers.
 std::string readColumns(const std::string& path, const char* first, const char* second,
                         std::vector<std::pair<double, double>>& rows) {
-  std::ifstream in(path);
+  // The path is UTF-8; as a filesystem path it opens through Windows' wide-character calls too.
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())));
   if (!in) {
     return "cannot read '" + path + "': " + std::strerror(errno);
   }

@@ -11,7 +11,12 @@
                                 written; a clipped recording: a fit with a warning
   fit_test.py PATHS long        an hour-long file: a bounded part analysed in bounded memory
 
-PATHS: --fit TOOL --render TOOL --pattern TOOL --score TOOL --module MODULE --reference FOLDER
+PATHS: --fit TOOL --render TOOL --pattern TOOL --score TOOL --module MODULE --reference FOLDER, for
+  the Windows build without --reference and with --wine RUNNER PREFIX (vorix-fit and vorix-render
+  run under wine, given their paths in Windows' form) and --linux-build FOLDER (the Linux build's
+  vorix-fit must write the same preset and plot and print the same report and errors); vorix-pattern
+  and vorix-score are the Linux build's there too.
+The files live in a folder whose name has a space and letters beyond ASCII.
 """
 import argparse
 import json
@@ -36,20 +41,85 @@ def check(condition, message):
 
 
 def run(command, expect_success=True):
-    result = subprocess.run(command, capture_output=True, text=True)
+    # The output through files, not pipes: wine's helper processes inherit a program's streams and
+    # outlive it, and a pipe would stay open until they end.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, stdout=out, stderr=err).returncode
+        out.seek(0)
+        err.seek(0)
+        result = subprocess.CompletedProcess(command, status, out.read().decode(), err.read().decode())
     if expect_success and result.returncode != 0:
         raise Failure(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
     return result
 
 
+def windows_path(path):
+    """A path as a program under wine takes it: a new wine prefix shows the root folder as drive Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def tool(paths, command):
+    """A command of the tools under test: as it is, or under wine with its paths in Windows' form."""
+    if not paths.wine:
+        return command
+    return [*paths.wine, *(windows_path(a) if a.startswith("/") else a for a in command)]
+
+
 def fit(paths, *arguments, expect_success=True):
-    return run([paths.fit, "--module", paths.module, "--no-progress", *arguments], expect_success)
+    # Under wine two threads, as the test's share of the machine; the Linux twin takes every core,
+    # and the threads must not change the result.
+    threads = ["--threads", "2"] if paths.wine else []
+    return run(tool(paths, [paths.fit, "--module", paths.module, "--no-progress", *threads, *arguments]),
+               expect_success)
 
 
 def render_notes(paths, audio, *arguments):
-    document = json.loads(run([paths.render, "--module", paths.module, "--no-progress", audio, "--json", "-",
-                               *arguments]).stdout)
+    document = json.loads(run(tool(paths, [paths.render, "--module", paths.module, "--no-progress", audio, "--json",
+                                           "-", *arguments])).stdout)
     return document
+
+
+def linux_fit(paths, *arguments, expect_success=True):
+    """The Linux build's vorix-fit, with the module beside it in its build."""
+    command = [os.path.join(paths.linux_build, "tools", "vorix-fit", "vorix-fit"), "--no-progress", *arguments]
+    return run(command, expect_success)
+
+
+def linux_twin(path):
+    """Where the Linux build writes what the Windows build wrote to `path`."""
+    return os.path.join(os.path.dirname(path), "linux-" + os.path.basename(path))
+
+
+def shell_word(path, windows):
+    """A path with spaces as each system's vorix-fit quotes it in the command line it prints."""
+    return f'"{windows_path(path)}"' if windows else "'" + path.replace("'", "'\\''") + "'"
+
+
+def as_on_linux(text, paths_given):
+    """The Windows tool's text with the paths it was given in their Linux form."""
+    for path in sorted(paths_given, key=len, reverse=True):
+        text = text.replace(shell_word(path, True), shell_word(path, False)).replace(windows_path(path), path)
+    return text
+
+
+def same_bytes(first, second):
+    with open(first, "rb") as a, open(second, "rb") as b:
+        return a.read() == b.read()
+
+
+def compare_with_linux(paths, result, arguments, outputs):
+    """The Linux build's vorix-fit, on the same input with the same options, writes the same files byte
+    for byte and prints the same report; only the paths in it are in their Windows form."""
+    twins = {path: linux_twin(path) for path in outputs}
+    linux = linux_fit(paths, *(twins.get(a, a) for a in arguments))
+    for path, twin in twins.items():
+        check(same_bytes(path, twin), f"{os.path.basename(path)} differs from the Linux build's")
+    report = linux.stdout
+    for path, twin in twins.items():
+        report = report.replace(shell_word(twin, False), shell_word(path, False)).replace(twin, path)
+    ours = as_on_linux(result.stdout, [a for a in arguments if a.startswith("/")])
+    check(ours == report, f"the report differs from the Linux build's:\n{ours}\n--- Linux:\n{report}")
+    print(f"ok   {', '.join(os.path.basename(p) for p in outputs)} and the report: the Linux build's, byte for byte")
 
 
 def f_score(paths, folder, truth, document, rate):
@@ -83,7 +153,12 @@ def end_to_end(paths, folder):
     run([paths.pattern, "-o", audio, "--seconds", "30", "--rudiments", "--dynamics", "30", "--peak", "-1",
          "--strokes", truth, *SNARE])
     preset, plot = os.path.join(folder, "snare.fxp"), os.path.join(folder, "snare.png")
-    result = fit(paths, audio, "-o", preset, "--plot", plot, "--name", "Pearl snare")
+    arguments = [audio, "-o", preset, "--plot", plot, "--name", "Pearl snare"]
+    result = fit(paths, *arguments)
+    if paths.wine:
+        compare_with_linux(paths, result, arguments, [preset, plot])
+        check(f" {shell_word(audio, True)} -o notes.mid" in result.stdout,
+              "the printed command line does not quote the input as Windows reads it")
     report = result.stdout
     for text in ("Strokes found:", "start values", "fitted settings", "rank correlation", "P.SCAN", "vorix-render"):
         check(text in report, f"the report has no '{text}':\n{report}")
@@ -107,12 +182,16 @@ def end_to_end(paths, folder):
         check(f.read(8) == b"\x89PNG\r\n\x1a\n", "the plot is not a PNG")
 
     capped = os.path.join(folder, "capped.fxp")
-    fit(paths, audio, "-o", capped, "--max-latency", "1.5", "--seconds", "15")
+    arguments = [audio, "-o", capped, "--max-latency", "1.5", "--seconds", "15"]
+    result = fit(paths, *arguments)
+    if paths.wine:
+        compare_with_linux(paths, result, arguments, [capped])
     pscan = preset_name_and_values(capped)[1][9] * 512
     check(pscan <= 66, f"--max-latency 1.5 gave a peak-scan time of {pscan} samples")
     print(f"ok   the report, the preset read back, the printed command line, the name, the plot; "
           f"--max-latency 1.5 gives P.SCAN {pscan:g}")
-    write_reference(paths, folder, audio, preset, capped)
+    if paths.reference:
+        write_reference(paths, folder, audio, preset, capped)
 
 
 def write_reference(paths, folder, audio, *presets):
@@ -172,19 +251,31 @@ def errors(paths, folder):
     inputs = sorted(os.listdir(folder))
     for name, arguments, reason in cases:
         module = [] if "--module" in arguments else ["--module", paths.module]
-        result = run([paths.fit, *module, "--no-progress", *arguments], expect_success=False)
+        result = run(tool(paths, [paths.fit, *module, "--no-progress", *arguments]), expect_success=False)
         lines = result.stderr.splitlines()
         check(result.returncode != 0, f"{name}: exit status 0")
         check(len(lines) == 1 and lines[0].startswith("vorix-fit: ") and reason in lines[0],
               f"{name}: expected one line about '{reason}', got {result.stderr!r}")
         check(os.listdir(out) == [] and sorted(os.listdir(folder)) == inputs, f"{name}: left files behind")
+        if paths.wine:
+            linux = linux_fit(paths, *arguments, expect_success=False)
+            ours, theirs = as_on_linux(result.stderr, [a for a in arguments if a.startswith("/")]), linux.stderr
+            if "--module" in arguments:
+                # Past the module's path, each system's loader gives its own reason in its own words.
+                loader = f": cannot load {arguments[arguments.index('--module') + 1]}: "
+                ours, theirs = (text[:text.find(loader) + len(loader)] for text in (ours, theirs))
+            check(linux.returncode == result.returncode and ours == theirs,
+                  f"{name}: {ours!r} ({result.returncode}), where the Linux build says {theirs!r} ({linux.returncode})")
         print(f"ok   {name}: {lines[0]}")
 
     clipped = os.path.join(folder, "clipped.wav")
     run([paths.pattern, "-o", clipped, "--seconds", "20", "--dynamics", "24", "--peak", "8"])
-    result = fit(paths, clipped, "-o", preset, "--seconds", "20")
+    arguments = [clipped, "-o", preset, "--seconds", "20"]
+    result = fit(paths, *arguments)
     check("Warning:" in result.stdout and "clipped" in result.stdout, f"no warning about clipping:\n{result.stdout}")
     check(os.path.exists(preset), "a clipped recording gave no preset")
+    if paths.wine:
+        compare_with_linux(paths, result, arguments, [preset])
     print("ok   clipped recording: fitted, with a warning")
 
 
@@ -212,12 +303,19 @@ def long_file(paths, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for tool in ("fit", "render", "pattern", "score", "module", "reference"):
-        parser.add_argument(f"--{tool}", required=True)
+    for name in ("fit", "render", "pattern", "score", "module"):
+        parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--reference")
+    parser.add_argument("--wine", nargs=2, metavar=("RUNNER", "PREFIX"))
+    parser.add_argument("--linux-build")
     parser.add_argument("check", choices=("end-to-end", "errors", "long"))
     paths = parser.parse_args()
+    if not paths.wine and not paths.reference:
+        parser.error("the Linux build's tests need --reference")
+    if paths.wine and not paths.linux_build:
+        parser.error("--wine needs --linux-build")
     checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file}
-    with tempfile.TemporaryDirectory(prefix="vorix-fit-test-") as folder:
+    with tempfile.TemporaryDirectory(prefix="vorix-fit test ö λ-") as folder:
         try:
             checks[paths.check](paths, folder)
         except Failure as failure:
