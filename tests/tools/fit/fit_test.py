@@ -6,9 +6,10 @@
                                 far better than the start values against the groove's exact
                                 strokes), the name, the latency cap and the plot; and the presets
                                 the Windows builds must load alike, left in the reference folder
-  fit_test.py PATHS errors      silence, no strokes, one stroke, a channel that does not exist and
-                                an unwritable preset: one line, a failing status and nothing
-                                written; a clipped recording: a fit with a warning
+  fit_test.py PATHS errors      silence, no strokes, one stroke, too few strokes given, a channel
+                                that does not exist and an unwritable preset: one line, a failing
+                                status and nothing written; a clipped recording: a fit with a
+                                warning
   fit_test.py PATHS long        an hour-long file: a bounded part analysed in bounded memory
 
 PATHS: --fit TOOL --render TOOL --pattern TOOL --score TOOL --module MODULE --reference FOLDER, for
@@ -237,12 +238,17 @@ def errors(paths, folder):
     run([paths.pattern, "-o", hum, "--seconds", "12", "--every", "100", "--hum", "50:-20", "--noise", "-50"])
     stereo = os.path.join(folder, "stereo.wav")
     run([paths.pattern, "-o", stereo, "--seconds", "12", "--channels", "2"])
+    three = os.path.join(folder, "three strokes.csv")
+    with open(three, "w") as f:
+        f.write("sample,strength\n44100,0.5\n88200,0.7\n132300,0.9\n")
     cases = [
         ("silence", [silence, "-o", preset], "is silent"),
         ("hum and noise, no strokes", [hum, "-o", preset], "only 0 strokes found"),
         ("one stroke", [one, "-o", preset], "only 1 stroke found"),
         ("no such channel", [stereo, "-o", preset, "--channel", "3"], "there is no channel 3"),
         ("missing input", [os.path.join(folder, "none.wav"), "-o", preset], "No such file"),
+        ("three strokes given", [stereo, "-o", preset, "--strokes", three], "only 3 strokes found"),
+        ("stroke table missing", [stereo, "-o", preset, "--strokes", os.path.join(folder, "none.csv")], "No such file"),
         ("preset folder missing", [stereo, "-o", os.path.join(out, "no", "x.fxp")], "No such file"),
         ("module missing", [stereo, "-o", preset, "--module", os.path.join(folder, "none.so")], "cannot load the module"),
         ("name too long", [stereo, "-o", preset, "--name", "x" * 24], "--name holds 24 characters"),
