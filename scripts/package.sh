@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Makes the release packages: scripts/package.sh [FOLDER] (default build/packages)
 #   vorix-trigger-VERSION-win32.zip, vorix-trigger-VERSION-win64.zip: the DLL, the Windows tools
-#     (each one file that needs only Windows' own DLLs) and a read-me
+#     (each one file that needs only Windows' own DLLs), the example presets and a read-me
 #   vorix-trigger-VERSION-linux-x86_64.tar.gz: the Linux plug-in, the Linux tools with the module over
-#     the shared windowing layer that they load, and a read-me
+#     the shared windowing layer that they load, the example presets and a read-me
 # VERSION is the project's version, set once in CMakeLists.txt. The packaged files come from the
 # native, win32 and win64 builds, built first (nothing is done where they are up to date); they are
-# stripped of their symbols, and a run path into the build becomes the files' own folder.
+# stripped of their symbols, and a run path into the build becomes the files' own folder. The
+# example presets are fitted here by the Linux vorix-fit (which the Windows one matches byte for
+# byte) to a minute of playing that vorix-pattern makes from hydrogen-drumkits' recorded drums.
 set -euo pipefail
 script=$(readlink -f "$0")
 cd "$(dirname "$script")/.."
 output=$(readlink -m "${1:-build/packages}")
 
-windows_files=(plugin/vorixtrigger.dll tools/vorix-render/vorix-render.exe
+windows_files=(plugin/vorixtrigger.dll tools/vorix-render/vorix-render.exe tools/vorix-fit/vorix-fit.exe
   tools/vorix-pattern/vorix-pattern.exe tools/vorix-show/vorix-show.exe)
-windows_targets=(vorixtrigger vorix_render vorix_pattern vorix-show)
+windows_targets=(vorixtrigger vorix_render vorix_fit vorix_pattern vorix-show)
 linux_files=(plugin/vorixtrigger.so plugin/vorixtrigger-shared-layer.so platform/libvorix_win32.so
   tools/vorix-render/vorix-render tools/vorix-fit/vorix-fit tools/vorix-pattern/vorix-pattern
   tools/vorix-score/vorix-score tools/vorix-show/vorix-show tools/vorix-snapshot/vorix-snapshot)
@@ -45,6 +47,44 @@ stage() {
   done
 }
 
+# The example presets, each a file name, its program's name, and the recording vorix-pattern makes
+# for it as bench/fit_quality.py makes its own (grooves over 30 dB with ghost notes and accents,
+# rolls and flams for snare, tom and pad), at 44100 Hz: a piezo pad under a mesh head, and close
+# microphones on the Black Pearl kit's snare, kick and tom.
+kit="/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
+examples=(
+  "piezo-pad|Piezo pad|--rudiments --piezo|"
+  "snare-close-mic|Snare, close mic|--rudiments|Snare"
+  "kick-close-mic|Kick, close mic||Kick"
+  "tom-close-mic|Tom, close mic|--rudiments|Tom1"
+)
+
+# fit_examples FOLDER: fits each example preset into FOLDER.
+fit_examples() {
+  local folder=$1 entry file program options drum layers level
+  local tools=build/native/tools
+  mkdir -p "$folder"
+  for entry in "${examples[@]}"; do
+    IFS='|' read -r file program options drum <<<"$entry"
+    layers=()
+    if [ -n "$drum" ]; then
+      for level in Softest Soft Med Hard Hardest; do
+        layers+=("$kit/Pearl$drum-$level.wav")
+        [ -e "${layers[-1]}" ] || {
+          echo "package: ${layers[-1]} is missing (Debian's hydrogen-drumkits)" >&2
+          exit 1
+        }
+      done
+    fi
+    # shellcheck disable=SC2086 # the options are words
+    $tools/vorix-pattern/vorix-pattern -o "$folder/$file.wav" --seconds 60 --dynamics 30 --peak -1 $options \
+      "${layers[@]}" >/dev/null
+    $tools/vorix-fit/vorix-fit "$folder/$file.wav" -o "$folder/$file.fxp" --name "$program" --no-progress >/dev/null
+    rm "$folder/$file.wav"
+    echo "package: the example preset $file.fxp"
+  done
+}
+
 # readme TEMPLATE NAME [WINDOWS]: the read-me of a package, with its version; for Windows, which
 # kind, and lines that end as Windows' text files do.
 readme() {
@@ -67,9 +107,11 @@ done
 staging=$output/staging
 rm -rf "$staging"
 mkdir -p "$staging"
+fit_examples "$staging/presets"
 for preset in win32 win64; do
   name=vorix-trigger-$version-$preset
   stage $preset "$name" "${windows_files[@]}"
+  cp -r "$staging/presets" "$staging/$name/"
   readme windows-readme.txt "$name" "$([ $preset = win32 ] && echo 32-bit || echo 64-bit)"
   rm -f "$output/$name.zip"
   (cd "$staging" && zip -qrX "$output/$name.zip" "$name")
@@ -78,6 +120,7 @@ done
 
 name=vorix-trigger-$version-linux-x86_64
 stage native "$name" "${linux_files[@]}"
+cp -r "$staging/presets" "$staging/$name/"
 for file in "$staging/$name"/*; do
   if [ "$(patchelf --print-rpath "$file" 2>/dev/null)" != "" ]; then
     patchelf --set-rpath '$ORIGIN' "$file"

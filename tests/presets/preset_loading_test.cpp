@@ -2,11 +2,13 @@
 // them: each file's program through setParameter, then resume. Every parameter must read back as
 // it does from the Linux module that vorix-render loaded the same file into, to the bit, and the
 // program must carry the file's name. Cross-built, the same program loads them into each DLL under
-// wine.
+// wine. Its paths are UTF-8 on every system, so that a module or folder may have any name (the
+// package test loads the example presets into the unpacked modules so).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "host/preset_loading.h"
+#include "tools/system/tool_entry.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ struct ReferenceEntry {
 
 std::vector<ReferenceEntry> readManifest() {
   std::vector<ReferenceEntry> entries;
-  std::ifstream in(referenceFolder + "/presets.txt");
+  std::string manifest = referenceFolder + "/presets.txt";
+  std::ifstream in(std::filesystem::path(std::u8string(manifest.begin(), manifest.end())));
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     ReferenceEntry entry;
@@ -99,7 +103,7 @@ TEST(PresetLoading, EveryReferencePresetReadsBackAsTheLinuxModuleHoldsIt) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
