@@ -8,3 +8,8 @@
 // double quotes as the C run-time library splits a command line (the command prompt and PowerShell
 // hand it on so).
 std::string shellWord(const std::string& text);
+
+// Each system's part: the characters that need no quotes besides letters and digits, and the
+// quoted form.
+extern const char* const kPlainShellCharacters;
+std::string quotedShellWord(const std::string& text);

@@ -1,16 +1,8 @@
 #include "tools/system/shell_word.h"
 
-#include <cctype>
+const char* const kPlainShellCharacters = "-_./=:,+";
 
-std::string shellWord(const std::string& text) {
-  bool plain = !text.empty();
-  for (char c : text) {
-    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) ||
-                      std::string("-_./=:,+").find(c) != std::string::npos);
-  }
-  if (plain) {
-    return text;
-  }
+std::string quotedShellWord(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
     quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -1,18 +1,10 @@
 #include "tools/system/shell_word.h"
 
-#include <cctype>
+const char* const kPlainShellCharacters = "-_./\\=:,+";
 
-std::string shellWord(const std::string& text) {
-  bool plain = !text.empty();
-  for (char c : text) {
-    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) ||
-                      std::string("-_./\\=:,+").find(c) != std::string::npos);
-  }
-  if (plain) {
-    return text;
-  }
-  // Backslashes are plain except before a quote, where each stands for half of them: those before
-  // a quote in the text and before the closing one are doubled.
+// Backslashes are plain except before a quote, where each stands for half of them: those before a
+// quote in the text and before the closing one are doubled.
+std::string quotedShellWord(const std::string& text) {
   std::string quoted = "\"";
   std::size_t backslashes = 0;
   for (char c : text) {
