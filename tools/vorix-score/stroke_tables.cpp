@@ -24,7 +24,7 @@ int columnOf(const std::vector<std::string>& names, const char* name) {
 }
 
 // The rows of a CSV table with a header line that hold `drum` in their drum column (all rows when
-// `drum` is empty): the columns `first` and `second` as numbers, and `optional` too where the table
+// `drum` is empty, or when the table has no drum column and `oneDrum` allows it): the columns `first` and `second` as numbers, and `optional` too where the table
 // has it (else it repeats `first`). `others` receives the same of the rows of other drums.
 struct Row {
   double first = 0.0;
@@ -33,7 +33,7 @@ struct Row {
 };
 
 std::string readRows(const std::string& path, const char* first, const char* second, const char* optional,
-                     const std::string& drum, std::vector<Row>& rows, std::vector<Row>* others) {
+                     const std::string& drum, bool oneDrum, std::vector<Row>& rows, std::vector<Row>* others) {
   std::ifstream in(path);
   if (!in) {
     return "cannot read '" + path + "': " + std::strerror(errno);
@@ -48,10 +48,10 @@ std::string readRows(const std::string& path, const char* first, const char* sec
   }
   int c = optional != nullptr ? columnOf(names, optional) : -1;
   int d = drum.empty() ? -1 : columnOf(names, "drum");
-  if (!drum.empty() && d < 0) {
+  if (!drum.empty() && d < 0 && !oneDrum) {
     return "'" + path + "' has no drum column, so it holds no drum '" + drum + "'";
   }
-  bool found = drum.empty();
+  bool found = drum.empty() || d < 0;
   for (int number = 2; std::getline(in, line); ++number) {
     std::vector<std::string> fields = fieldsOf(line);
     if (static_cast<int>(fields.size()) <= std::max({a, b, c, d})) {
@@ -90,7 +90,7 @@ void sortByTime(std::vector<MatchStroke>& strokes) {
 std::string readDrumStrokes(const std::string& path, const std::string& drum, DrumStrokes& table) {
   std::vector<Row> rows;
   std::vector<Row> others;
-  std::string problem = readRows(path, "sample", "strength", "onset", drum, rows, &others);
+  std::string problem = readRows(path, "sample", "strength", "onset", drum, false, rows, &others);
   for (const Row& row : rows) {
     table.strokes.push_back(strokeOf(row));
     table.onsets.push_back(static_cast<std::int64_t>(row.optional));
@@ -104,7 +104,7 @@ std::string readDrumStrokes(const std::string& path, const std::string& drum, Dr
 
 std::string readDrumNotes(const std::string& path, const std::string& drum, std::vector<MatchNote>& notes) {
   std::vector<Row> rows;
-  std::string problem = readRows(path, "sample", "velocity", nullptr, drum, rows, nullptr);
+  std::string problem = readRows(path, "sample", "velocity", nullptr, drum, true, rows, nullptr);
   for (const Row& row : rows) {
     notes.push_back({static_cast<std::int64_t>(row.first), static_cast<int>(row.second)});
   }

@@ -16,7 +16,8 @@ std::string readNoteTable(const std::string& path, std::vector<MatchNote>& notes
 
 // One drum's rows ("": every row, and the table needs no drum column). `onsets` gets each stroke's
 // onset column, or its sample where the table has none; `others` the strokes of every other drum,
-// which that drum's microphone hears as bleed.
+// which that drum's microphone hears as bleed. A notes table without a drum column holds one drum's
+// notes (a run of that drum alone).
 struct DrumStrokes {
   std::vector<MatchStroke> strokes;
   std::vector<std::int64_t> onsets;
