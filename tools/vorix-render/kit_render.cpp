@@ -108,8 +108,8 @@ std::string settleNotes(const RenderOptions& options, const KitPlan& plan, const
         RenderedNote shown = notes[drum][note.note];
         shown.sample += changes[drum][note.note].shift;
         auto louder = static_cast<std::size_t>(note.louderDrum);
-        drumReport.dropped.push_back(
-            {shown, report.drums[louder].name, starts[louder][note.louderNote], note.louderDb});
+        drumReport.dropped.push_back({shown, starts[drum][note.note], report.drums[louder].name,
+                                      starts[louder][note.louderNote], note.louderDb});
       }
     }
     drumReport.notes = notes[drum];

@@ -50,9 +50,10 @@ void writeJsonDrum(std::FILE* out, const DrumReport& drum, int sampleRate) {
     const DroppedBleedNote& dropped = drum.dropped[i];
     std::fprintf(out, "%s\n      {", i == 0 ? "" : ",");
     writeJsonNote(out, dropped.note, sampleRate);
-    std::fprintf(out, ", \"louder_drum\": %s, \"louder_sample\": %lld, \"louder_db\": %.2f}",
-                 jsonText(dropped.louderDrum).c_str(), static_cast<long long>(dropped.louderSample),
-                 dropped.louderDb);
+    std::fprintf(
+        out, ", \"onset_sample\": %lld, \"louder_drum\": %s, \"louder_sample\": %lld, \"louder_db\": %.2f}",
+        static_cast<long long>(dropped.onset), jsonText(dropped.louderDrum).c_str(),
+        static_cast<long long>(dropped.louderSample), dropped.louderDb);
   }
   std::fprintf(out, "%s]}", drum.dropped.empty() ? "" : "\n     ");
 }

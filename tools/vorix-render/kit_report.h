@@ -14,6 +14,7 @@
 
 struct DroppedBleedNote {
   RenderedNote note;
+  std::int64_t onset = 0;        // where its stroke begins
   std::string louderDrum;        // whose note showed this one to be its bleed
   std::int64_t louderSample = 0; // that note's onset
   double louderDb = 0.0;         // how much louder that drum's channel was there than this drum's

@@ -1,6 +1,7 @@
 #include "tools/vorix-render/waveform_plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -220,8 +221,11 @@ Canvas drawKitPlot(const std::vector<PlotLane>& lanes, int sampleRate, const std
   int top = kMargin + kHeadingHeight;
   PlotArea area{};
   for (const PlotLane& lane : lanes) {
+    // The panel font has capitals only.
+    std::string name = lane.name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     char caption[96];
-    std::snprintf(caption, sizeof caption, "%s   %zu NOTES%s", lane.name.c_str(), lane.notes->size(),
+    std::snprintf(caption, sizeof caption, "%s   %zu NOTES%s", name.c_str(), lane.notes->size(),
                   lane.dropped->empty()
                       ? ""
                       : ("   " + std::to_string(lane.dropped->size()) + " DROPPED AS BLEED").c_str());
