@@ -15,7 +15,7 @@ constexpr double kBackgroundSeconds = 0.003;
 constexpr double kHighPassHz = 1000.0;
 // The attack begins at the first sample whose high-passed magnitude reaches this share of the
 // stroke's largest near the arming sample, and this many times the background's median.
-constexpr double kShareOfPeak = 0.2;
+constexpr double kShareOfPeak = 0.1;
 constexpr double kTimesBackground = 4.0;
 
 std::int64_t samplesOf(double seconds, int sampleRate) {
