@@ -313,6 +313,20 @@ def leftovers(folder, keep):
     return sorted(set(os.listdir(folder)) - set(keep))
 
 
+def expect_failures(paths, folder, out, cases):
+    """Each case fails with one line holding its reason, and leaves nothing in `out` or `folder`."""
+    inputs = os.listdir(folder)
+    for name, arguments, reason in cases:
+        module = [] if "--module" in arguments else ["--module", paths.module]
+        result = run([paths.render, *module, *arguments], expect_success=False)
+        lines = result.stderr.splitlines()
+        check(result.returncode != 0, f"{name}: exit status 0")
+        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
+              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
+        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
+        print(f"ok   {name}: {lines[0]}")
+
+
 def errors(paths, folder):
     audio = os.path.join(folder, "in.wav")
     make_pattern(paths, audio, "--seconds", "2")
@@ -356,16 +370,7 @@ def errors(paths, folder):
         cases.append(("unreadable input", [locked, "-o", mid], "Permission denied"))
     for name, options, reason in bad_presets(folder):
         cases.append((name, [audio, "-o", mid, "--save-preset", os.path.join(out, "x.fxp"), *options], reason))
-    inputs = os.listdir(folder)
-    for name, arguments, reason in cases:
-        module = [] if "--module" in arguments else ["--module", paths.module]
-        result = run([paths.render, *module, *arguments], expect_success=False)
-        lines = result.stderr.splitlines()
-        check(result.returncode != 0, f"{name}: exit status 0")
-        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
-              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
-        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
-        print(f"ok   {name}: {lines[0]}")
+    expect_failures(paths, folder, out, cases)
     if os.geteuid() == 0:
         print("skip unreadable input: running as root, whom permissions do not stop")
 
@@ -606,15 +611,7 @@ def kit_errors(paths, folder, session):
         ("kit: --bleed-guard", [session, "--drum", "kick=1", "--bleed-guard", "-3"], "decibels above 0"),
         ("bleed guard of one drum", [session, "--bleed-guard", "10"], "--drum"),
     ]
-    inputs = os.listdir(folder)
-    for name, arguments, reason in cases:
-        result = run([paths.render, "--module", paths.module, *arguments, *outputs], expect_success=False)
-        lines = result.stderr.splitlines()
-        check(result.returncode != 0, f"{name}: exit status 0")
-        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
-              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
-        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
-        print(f"ok   {name}: {lines[0]}")
+    expect_failures(paths, folder, out, [(name, arguments + outputs, reason) for name, arguments, reason in cases])
 
 
 def kit(paths, folder):
