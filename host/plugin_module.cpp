@@ -15,13 +15,25 @@ namespace {
 // Windows hosts look for `main` only.
 constexpr std::array kEntryNames{"main"};
 
-void* openLibrary(const std::string& path, std::string& error) {
+// The path is UTF-8; LoadLibraryW takes any name, where LoadLibraryA knows only the code page's.
+std::wstring widePath(const std::string& path) {
+  int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), 0);
+  MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
   // LoadLibrary wants backslashes; paths from scripts and build files often have forward ones.
-  std::string windowsPath = path;
-  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-  HMODULE module = LoadLibraryA(windowsPath.c_str());
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+void* openLibrary(const std::string& path, std::string& error) {
+  HMODULE module = LoadLibraryW(widePath(path).c_str());
   if (module == nullptr) {
-    error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+    DWORD code = GetLastError();
+    char reason[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
+                   sizeof reason, nullptr);
+    error = "LoadLibrary failed with error " + std::to_string(code) + ": " + reason;
+    error.erase(error.find_last_not_of(" \r\n.") + 1);
   }
   return reinterpret_cast<void*>(module);
 }

@@ -14,7 +14,7 @@ public:
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
 
-  // Loads the library and finds its entry point; on failure error() says why.
+  // Loads the library (its path in UTF-8) and finds its entry point; on failure error() says why.
   bool load(const std::string& path);
   void unload();
 

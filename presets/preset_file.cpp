@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -243,7 +244,9 @@ std::string decodePresetFile(const std::vector<std::uint8_t>& bytes, const Prese
 }
 
 std::string readPresetFile(const std::string& path, const PresetIdentity& identity, PresetFile& file) {
-  std::ifstream in(path, std::ios::binary);
+  // The path is UTF-8; as a filesystem path it opens through Windows' wide-character calls too, so
+  // that any name does, not only those of the code page.
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
   if (!in) {
     return "cannot read the preset '" + path + "': " + std::strerror(errno);
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test: the Linux build, the same with address and
 # undefined-behaviour sanitizers, the effect driven from three threads at once under the thread
-# sanitizer, and both Windows DLLs with their test programs under wine; and runs the host-call
-# fuzzer (the fuzz preset) for a minute.
+# sanitizer, and both Windows DLLs with their test programs and tools under wine; runs the host-call
+# fuzzer (the fuzz preset) for a minute; and makes the release packages and checks them.
 # Logs go to build/logs; the end of the output is a summary. Exits non-zero on any failure.
 set -euo pipefail
 script=$(readlink -f "$0")
@@ -57,6 +57,10 @@ wine_tests() {
       run_tests "$preset" || true
     fi
   done
+  # The packages, unpacked, with their Windows tools under wine.
+  if step_passed "build native" && step_passed "wine prefix win32" && step_passed "wine prefix win64"; then
+    run_step "package" /usr/bin/python3 tests/package/package_test.py || true
+  fi
   for preset in "${windows_presets[@]}"; do
     WINEPREFIX=$PWD/build/$preset/wineprefix wineserver -w || true
   done
@@ -122,7 +126,7 @@ grep '|FAILED|' "$summary" | grep -v '^test ' | while IFS='|' read -r name _ _; 
   tail -n 60 "$logs/${name// /-}.log"
 done || true
 
-expected_steps=$((1 + 2 * 6 + 3 + 1 + 2 * 2))
+expected_steps=$((1 + 2 * 6 + 3 + 1 + 2 * 2 + 1))
 if [ "$(wc -l <"$summary")" -ne $expected_steps ]; then
   echo "FAILED: only $(wc -l <"$summary") of $expected_steps steps ran"
   print_summary || true

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Checks what a plug-in module exports and imports: check_module_tables.sh TOOL MODULE [READELF],
-# where TOOL is objdump for a DLL and nm (with readelf) for a Linux module.
-# A Windows host finds the plug-in by its one export, `main`, and a DLL that needs only Windows' own
-# DLLs loads on any machine, without the compiler's run-time libraries beside it. A Linux host looks
-# for `VSTPluginMain` or, in older hosts, `main`: both name the same function; and the Linux module
-# works copied anywhere: no run path, and no library but the C and C++ run-time and the X11
-# client library (xcb) that every Linux desktop has.
+# where TOOL is objdump for a DLL and nm (with readelf) for a Linux module; of a Windows program
+# (.exe), what it imports.
+# A Windows host finds the plug-in by its one export, `main`, and a DLL or a program that needs only
+# Windows' own DLLs runs on any machine, without the compiler's or a library's DLLs beside it. A
+# Linux host looks for `VSTPluginMain` or, in older hosts, `main`: both name the same function; and
+# the Linux module works copied anywhere: no run path, and no library but the C and C++ run-time
+# and the X11 client library (xcb) that every Linux desktop has.
 set -eu
 export LC_ALL=C
 tool=$1
@@ -17,14 +18,9 @@ fail() {
   status=1
 }
 
-check_dll() {
-  tables=$("$tool" -p "$module")
-  exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+check_imports() {
   imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p')
-  echo "exports: $(echo $exports)"
   echo "imports: $(echo $imports)"
-  [ "$exports" = "main" ] || fail "the only export must be main"
   [ -n "$imports" ] || fail "no import table found"
   for name in $imports; do
     case $(printf '%s' "$name" | tr '[:lower:]' '[:upper:]') in
@@ -32,6 +28,20 @@ check_dll() {
     *) fail "imports $name, which is not a Windows system DLL" ;;
     esac
   done
+}
+
+check_dll() {
+  tables=$("$tool" -p "$module")
+  exports=$(printf '%s\n' "$tables" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+  echo "exports: $(echo $exports)"
+  [ "$exports" = "main" ] || fail "the only export must be main"
+  check_imports
+}
+
+check_program() {
+  tables=$("$tool" -p "$module")
+  check_imports
 }
 
 check_linux_module() {
@@ -56,6 +66,7 @@ check_linux_module() {
 
 case $module in
 *.dll) check_dll ;;
+*.exe) check_program ;;
 *) check_linux_module ;;
 esac
 exit $status

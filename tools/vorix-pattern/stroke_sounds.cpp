@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include <sndfile.h>
+#include "tools/system/file_system.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::vector<float> resampled(const std::vector<float>& source, int fromRate, int
 
 std::string readFirstChannel(const std::string& path, int sampleRate, std::vector<float>& samples) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = openSoundFile(path, SFM_READ, &info);
   if (file == nullptr) {
     return "cannot read '" + path + "': " + sf_strerror(nullptr);
   }

@@ -13,6 +13,8 @@
 
 #include <sndfile.h>
 
+#include "tools/system/file_system.h"
+#include "tools/system/tool_entry.h"
 #include "tools/vorix-pattern/drum_pattern.h"
 #include "tools/vorix-pattern/pattern_random.h"
 #include "tools/vorix-pattern/stroke_sounds.h"
@@ -286,7 +288,7 @@ void mixBlock(Voice& voice, std::int64_t start, int frames, std::vector<float>& 
 
 // The strokes as CSV: sample,strength,onset, with the drum's name first in a kit.
 bool writeStrokes(const std::string& path, const std::vector<const Part*>& parts) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
+  std::FILE* out = openFile(path, "wb");
   if (out == nullptr) {
     return false;
   }
@@ -351,7 +353,7 @@ int writePattern(const PatternOptions& options, std::vector<OutputChannel>& chan
     return fail("cannot write '" + options.outputPath +
                 "' in that format (use .wav, .flac or .aiff, and no " + "float or pcm32 in FLAC)");
   }
-  SNDFILE* file = sf_open(options.outputPath.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = openSoundFile(options.outputPath, SFM_WRITE, &info);
   if (file == nullptr) {
     return fail("cannot write '" + options.outputPath + "': " + sf_strerror(nullptr));
   }
@@ -468,7 +470,7 @@ int writeKit(const PatternOptions& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   PatternOptions options;
   std::string problem = parseOptions(argc, argv, options);
   if (problem == "help") {

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+
+#include "tools/system/file_system.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ std::string quoted(const std::string& path) {
 // The reasons a path cannot even be opened, told apart before libsndfile gives its more general
 // answer.
 std::string checkReadable(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
+  PathKind kind = pathKind(path);
+  if (kind == PathKind::kMissing) {
     return "cannot read " + quoted(path) + ": " + std::strerror(errno);
   }
-  if (S_ISDIR(status.st_mode)) {
+  if (kind == PathKind::kFolder) {
     return "cannot read " + quoted(path) + ": it is a folder";
   }
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  std::FILE* probe = openFile(path, "rb");
   if (probe == nullptr) {
     return "cannot read " + quoted(path) + ": " + std::strerror(errno);
   }
@@ -42,7 +43,7 @@ std::string AudioSource::open(const std::string& path, int channel) {
   if (std::string problem = checkReadable(path); !problem.empty()) {
     return problem;
   }
-  file = sf_open(path.c_str(), SFM_READ, &info);
+  file = openSoundFile(path, SFM_READ, &info);
   if (file == nullptr) {
     return quoted(path) + " is not an audio file that libsndfile reads (" + sf_strerror(nullptr) + ")";
   }

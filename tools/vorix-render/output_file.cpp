@@ -2,12 +2,10 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+
+#include "tools/system/file_system.h"
 
 namespace {
 
@@ -15,20 +13,14 @@ std::string failure(const char* action, const std::string& path) {
   return std::string("cannot ") + action + " '" + path + "': " + std::strerror(errno);
 }
 
-// mkstemp makes files only the owner may read; a finished output gets the permissions any new
-// file of the user's would get.
-mode_t newFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The temporary files a signal handler must remove: fixed slots, so that the handler only reads
-// memory and calls unlink.
+// memory and removes files. Each holds a path as long as Linux allows (Windows' MAX_PATH is far
+// below what its wide-character calls take).
 constexpr int kPendingSlots = 8;
+constexpr std::size_t kLongestPath = 4096;
 struct PendingFile {
   volatile std::sig_atomic_t used = 0;
-  char path[PATH_MAX] = {};
+  char path[kLongestPath] = {};
 };
 std::array<PendingFile, kPendingSlots> pendingFiles;
 
@@ -53,7 +45,7 @@ void removePending(const std::string& path) {
 extern "C" void removePendingAndStop(int signalNumber) {
   for (PendingFile& slot : pendingFiles) {
     if (slot.used != 0) {
-      unlink(slot.path);
+      removeFileOnSignal(slot.path);
     }
   }
   std::signal(signalNumber, SIG_DFL);
@@ -63,41 +55,22 @@ extern "C" void removePendingAndStop(int signalNumber) {
 } // namespace
 
 void removeTemporaryFilesOnSignals() {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  for (int signalNumber : stopSignals()) {
     std::signal(signalNumber, removePendingAndStop);
   }
 }
 
 std::string OutputFile::open() {
-  std::size_t slash = finalPath.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-  if (name.empty()) {
+  std::string name = fileNameOf(finalPath);
+  if (name.empty() || pathKind(finalPath) == PathKind::kFolder) {
     errno = EISDIR;
     return failure("write", finalPath);
   }
-  struct stat existing {};
-  if (stat(finalPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
-    return failure("write", finalPath);
-  }
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  int fd = mkstemp(buffer.data());
-  if (fd < 0) {
-    return failure("write", finalPath);
-  }
-  temporaryName = buffer.data();
-  addPending(temporaryName);
-  fchmod(fd, newFileMode());
-  file = fdopen(fd, "wb");
+  file = createUniqueFile(folderOf(finalPath) + "." + name + ".", temporaryName);
   if (file == nullptr) {
-    std::string reason = failure("write", finalPath);
-    ::close(fd);
-    discard();
-    return reason;
+    return failure("write", finalPath);
   }
+  addPending(temporaryName);
   return {};
 }
 
@@ -115,7 +88,7 @@ std::string OutputFile::commit() {
     reason = failure("write", finalPath);
   }
   file = nullptr;
-  if (reason.empty() && std::rename(temporaryName.c_str(), finalPath.c_str()) != 0) {
+  if (reason.empty() && !replaceFile(temporaryName, finalPath)) {
     reason = failure("write", finalPath);
   }
   if (reason.empty()) {
@@ -132,7 +105,7 @@ void OutputFile::discard() {
     file = nullptr;
   }
   if (!temporaryName.empty()) {
-    std::remove(temporaryName.c_str());
+    removeFile(temporaryName);
     removePending(temporaryName);
     temporaryName.clear();
   }

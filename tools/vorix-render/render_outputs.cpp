@@ -43,11 +43,6 @@ std::string commitOutputs(Outputs& outputs) {
   return {};
 }
 
-std::string fileName(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void warnOfRoundedTicks(const MidiTiming& timing, int sampleRate) {
   if (!timing.exact) {
     std::fprintf(stderr,

@@ -38,8 +38,5 @@ bool writeTable(const std::string& path, OutputFile* output, const Report& repor
   return writer(output != nullptr ? output->stream() : stdout, report);
 }
 
-// The last part of a path.
-std::string fileName(const std::string& path);
-
 // On standard error, when the MIDI file's ticks are not exactly samples.
 void warnOfRoundedTicks(const MidiTiming& timing, int sampleRate);

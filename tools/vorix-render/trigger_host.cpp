@@ -2,41 +2,29 @@
 
 #include "host/editor_scene.h"
 #include "host/preset_loading.h"
+#include "tools/system/file_system.h"
 #include "tools/vorix-render/render_parameters.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
-constexpr const char* kModuleFileName = "vorixtrigger-shared-layer.so";
-
-bool fileExists(const std::string& path) {
-  return access(path.c_str(), F_OK) == 0;
-}
-
-std::string executableFolder(const char* argv0) {
-  char path[PATH_MAX] = {};
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string executable = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : argv0;
-  std::size_t slash = executable.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : executable.substr(0, slash);
-}
+constexpr const char* kModuleFileName = VORIX_RENDER_MODULE_FILE;
 
 } // namespace
 
 std::string defaultModulePath(const char* argv0) {
-  std::string folder = executableFolder(argv0);
+  std::string folder = programFolder(argv0);
   for (const std::string& candidate :
-       {folder + "/" + kModuleFileName, folder + "/" + VORIX_RENDER_MODULE_FOLDER + "/" + kModuleFileName}) {
-    if (fileExists(candidate)) {
+       {joinPath(folder, kModuleFileName),
+        joinPath(joinPath(folder, VORIX_RENDER_MODULE_FOLDER), kModuleFileName)}) {
+    if (pathKind(candidate) != PathKind::kMissing) {
       return candidate;
     }
   }
-  return folder + "/" + kModuleFileName;
+  return joinPath(folder, kModuleFileName);
 }
 
 std::string TriggerHost::start(const TriggerSetup& setup) {

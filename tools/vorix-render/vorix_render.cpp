@@ -9,6 +9,8 @@
 #include "editor/draw/artwork_regions.h"
 #include "engine/velocity_curves.h"
 #include "tools/canvas/png_file.h"
+#include "tools/system/file_system.h"
+#include "tools/system/tool_entry.h"
 #include "tools/vorix-render/audio_source.h"
 #include "tools/vorix-render/command_line.h"
 #include "tools/vorix-render/input_stream.h"
@@ -124,7 +126,7 @@ std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const R
                          const std::vector<SentMidiEvent>& events, const WaveformColumns* waveform,
                          const std::vector<PlotInset>& insets, const std::vector<std::uint8_t>& preset) {
   if (outputs.midi != nullptr && !writeMidiFile(outputs.midi->stream(), events, report.timing,
-                                                report.sampleRate, fileName(report.input))) {
+                                                report.sampleRate, fileNameOf(report.input))) {
     return "cannot write '" + options.midiPath + "'";
   }
   if (!writeTable(options.csvPath, outputs.csv.get(), report, writeNoteCsv)) {
@@ -219,7 +221,7 @@ int render(const RenderOptions& options, const std::string& modulePath) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   RenderOptions options;
   if (std::string problem = parseCommandLine(argc, argv, options); !problem.empty()) {
     std::fprintf(stderr, "vorix-render: %s\n", problem.c_str());

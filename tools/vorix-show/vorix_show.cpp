@@ -8,6 +8,7 @@
 
 #include "host/plugin_host.h"
 #include "parameters/parameter_table.h"
+#include "tools/system/tool_entry.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void printPrograms(PluginHost& host) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   Options options;
   bool wantsHelp = false;
   if (!parseOptions(argc, argv, options, wantsHelp)) {

@@ -14,6 +14,8 @@
 
 #include "host/plugin_host.h"
 #include "parameters/parameter_table.h"
+#include "tools/system/file_system.h"
+#include "tools/system/tool_entry.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr int kLargestBlock = 4096;
 
 bool readChannel(const char* path, int channel, std::vector<float>& samples, int& sampleRate) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path, SFM_READ, &info);
+  SNDFILE* file = openSoundFile(path, SFM_READ, &info);
   if (file == nullptr || channel < 1 || channel > info.channels) {
     return false;
   }
@@ -40,7 +42,7 @@ bool readChannel(const char* path, int channel, std::vector<float>& samples, int
 
 } // namespace
 
-int main(int argc, char** argv) {
+int runTool(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: render_reference MODULE IN CHANNEL [INDEX=PLAIN ...]\n");
     return 2;

@@ -8,13 +8,17 @@
   render_test.py PATHS errors       every error a user can act on: one line, a failing status and no
                                     file left behind
   render_test.py PATHS long         an hour of audio in bounded memory
+  render_test.py PATHS interrupt    a run stopped by a signal leaves none of its outputs
   render_test.py PATHS kit          several drums at once (--drum): the format 1 file read back with
                                     mido, each drum's notes as the module sent them and as that drum
                                     rendered alone, one multichannel file or several, --align onset
                                     against the strokes' exact onsets, the bleed guard's report, and
                                     every error of a kit's command line
 
-PATHS: --render TOOL --pattern TOOL --reference TOOL --module MODULE
+PATHS: --render TOOL --pattern TOOL --reference TOOL --module MODULE, for the Windows build with
+  --wine RUNNER PREFIX (the tools run under wine, given their paths in Windows' form) and
+  --linux-build FOLDER (the Linux build's vorix-pattern and vorix-render must write the same bytes)
+The files live in a folder whose name has a space and letters beyond ASCII.
 """
 import argparse
 import csv
@@ -47,23 +51,65 @@ def check(condition, message):
 
 
 def run(command, expect_success=True):
-    result = subprocess.run(command, capture_output=True, text=True)
+    # The output through files, not pipes: wine's helper processes inherit a program's streams and
+    # outlive it, and a pipe would stay open until they end.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, stdout=out, stderr=err).returncode
+        out.seek(0)
+        err.seek(0)
+        result = subprocess.CompletedProcess(command, status, out.read().decode(), err.read().decode())
     if expect_success and result.returncode != 0:
         raise Failure(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
     return result
 
 
+def tool(paths, command):
+    """A command of the tools under test: as it is, or under wine with its paths in Windows' form
+    (a new wine prefix shows the root folder as drive Z:)."""
+    if not paths.wine:
+        return command
+    return [*paths.wine, *("Z:" + a.replace("/", "\\") if a.startswith("/") else a for a in command)]
+
+
+def tool_path(paths, path):
+    """A path inside another word of a tool's command line (a drum's SOURCE or preset), in the
+    form the tool reads it."""
+    return tool(paths, [path])[-1]
+
+
+def linux_tool(paths, name):
+    return os.path.join(paths.linux_build, "tools", name, name)
+
+
+def linux_twin(path):
+    """Where the Linux build writes what the Windows build wrote to `path`."""
+    return os.path.join(os.path.dirname(path), "linux-" + os.path.basename(path))
+
+
+def same_bytes(first, second):
+    with open(first, "rb") as a, open(second, "rb") as b:
+        return a.read() == b.read()
+
+
 def make_pattern(paths, path, *options, layers=()):
-    run([paths.pattern, "-o", path, *options, *layers])
+    run(tool(paths, [paths.pattern, "-o", path, *options, *layers]))
+    # From recorded layers the pattern is the Linux build's to the bit; a made-up stroke is not, as
+    # it comes from the C library's sin and exp, and FLAC's encoder may choose other predictors on
+    # another processor's code path (the samples are the same).
+    if paths.linux_build and layers and not path.endswith(".flac"):
+        twin = linux_twin(path)
+        run([linux_tool(paths, "vorix-pattern"), "-o", twin, *options, *layers])
+        check(same_bytes(path, twin), f"{path}: other bytes than the Linux vorix-pattern writes")
+        os.remove(twin)
 
 
 def render(paths, *arguments):
-    return run([paths.render, "--module", paths.module, "--no-progress", *arguments])
+    return run(tool(paths, [paths.render, "--module", paths.module, "--no-progress", *arguments]))
 
 
 def reference_events(paths, audio, channel=1, settings=None):
     pairs = [f"{INDEX[name]}={value}" for name, value in (settings or {}).items()]
-    lines = run([paths.reference, paths.module, audio, str(channel), *pairs]).stdout.split()
+    lines = run(tool(paths, [paths.reference, paths.module, audio, str(channel), *pairs])).stdout.split()
     numbers = [int(n) for n in lines]
     return [tuple(numbers[i:i + 4]) for i in range(0, len(numbers), 4)]
 
@@ -129,8 +175,8 @@ def pcm16_wav(path):
 def compare_run(paths, folder, name, audio, sample_rate, channel=1, settings=None, least_notes=1):
     """Renders `audio` and checks the MIDI file and both tables against the directly hosted module."""
     midi, table, report = (os.path.join(folder, f"{name}.{ext}") for ext in ("mid", "csv", "json"))
-    options = [f"--{key}={value}" for key, value in (settings or {}).items()]
-    render(paths, audio, "-o", midi, "--csv", table, "--json", report, "--channel", str(channel), *options)
+    options = [f"--{key}={value}" for key, value in (settings or {}).items()] + ["--channel", str(channel)]
+    render(paths, audio, "-o", midi, "--csv", table, "--json", report, *options)
     sent = reference_events(paths, audio, channel, settings)
     in_time_order = sorted(sent, key=lambda event: event[0])  # stable: ties keep the order sent
     check(midi_file_events(midi, sample_rate) == in_time_order, f"{name}: the MIDI file differs from what the module sent")
@@ -146,7 +192,26 @@ def compare_run(paths, folder, name, audio, sample_rate, channel=1, settings=Non
         check(abs(row["time_s"] - row["sample"] / sample_rate) < 1e-6, f"{name}: time_s and sample disagree")
         check(row["raw_min"] <= row["raw_max"] and row["raw_min"] >= 0, f"{name}: no raw velocity range")
     print(f"ok   {name}: {len(expected)} notes equal the module's messages")
+    if paths.linux_build:
+        compare_with_linux(paths, name, audio, options, (midi, table, report))
     return expected
+
+
+def compare_with_linux(paths, name, audio, options, outputs):
+    """The Linux build's vorix-render, on the same input, writes the same MIDI file and tables byte
+    for byte; only the input's path in the JSON table is another."""
+    twins = [linux_twin(path) for path in outputs]
+    run([linux_tool(paths, "vorix-render"), "--no-progress", audio, "-o", twins[0], "--csv", twins[1],
+         "--json", twins[2], *options])
+    for ours, theirs in zip(outputs[:2], twins[:2]):
+        check(same_bytes(ours, theirs), f"{name}: {os.path.basename(ours)} differs from the Linux build's")
+    documents = []
+    for path in (outputs[2], twins[2]):
+        with open(path) as f:
+            documents.append(json.load(f))
+            documents[-1].pop("input")
+    check(documents[0] == documents[1], f"{name}: the JSON table differs from the Linux build's")
+    print(f"ok   {name}: the MIDI file and the tables are the Linux build's, byte for byte")
 
 
 def end_to_end(paths, folder):
@@ -318,7 +383,7 @@ def expect_failures(paths, folder, out, cases):
     inputs = os.listdir(folder)
     for name, arguments, reason in cases:
         module = [] if "--module" in arguments else ["--module", paths.module]
-        result = run([paths.render, *module, *arguments], expect_success=False)
+        result = run(tool(paths, [paths.render, *module, *arguments]), expect_success=False)
         lines = result.stderr.splitlines()
         check(result.returncode != 0, f"{name}: exit status 0")
         check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
@@ -380,7 +445,7 @@ def long_file(paths, folder):
     audio = os.path.join(folder, "hour.flac")
     make_pattern(paths, audio, "--rate", str(rate), "--seconds", str(seconds), "--every", "1")
     midi = os.path.join(folder, "hour.mid")
-    process = subprocess.Popen([paths.render, "--module", paths.module, "--no-progress", audio, "-o", midi],
+    process = subprocess.Popen(tool(paths, [paths.render, "--module", paths.module, "--no-progress", audio, "-o", midi]),
                                stderr=subprocess.PIPE, text=True)
     _, status, usage = os.wait4(process.pid, 0)
     summary = process.stderr.read().strip()
@@ -396,15 +461,16 @@ def long_file(paths, folder):
     check(len(notes) >= seconds // 2, f"only {len(notes)} notes from {seconds} strokes; the check proves little")
     print(f"ok   an hour at {rate} Hz: {len(notes)} notes from {seconds} strokes equal the module's messages, peak memory {peak / 2**20:.1f} MiB "
           f"(the audio alone would be {whole / 2**20:.0f} MiB as float samples)")
-    check_interrupt(paths, folder, audio)
 
 
-def check_interrupt(paths, folder, audio):
+def interrupt(paths, folder):
     """Stopped in the middle of a long run, the tool leaves none of its outputs behind."""
+    audio = os.path.join(folder, "hour.flac")
+    make_pattern(paths, audio, "--rate", "11025", "--seconds", "3600", "--every", "1")
     out = os.path.join(folder, "interrupted")
     os.mkdir(out)
-    process = subprocess.Popen([paths.render, "--module", paths.module, "--no-progress", audio,
-                                "-o", os.path.join(out, "x.mid"), "--monitor", os.path.join(out, "x.wav")],
+    process = subprocess.Popen(tool(paths, [paths.render, "--module", paths.module, "--no-progress", audio,
+                                            "-o", os.path.join(out, "x.mid"), "--monitor", os.path.join(out, "x.wav")]),
                                stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 10
     while len(os.listdir(out)) < 2 and time.monotonic() < deadline and process.poll() is None:
@@ -526,7 +592,7 @@ def check_kit_files(paths, folder, session):
     files = split_channels(session, folder)
     one, several = os.path.join(folder, "one.csv"), os.path.join(folder, "several.csv")
     render(paths, session, "--csv", one, *kit_options(["1", "2", "3"]))
-    render(paths, *files, "--csv", several, *kit_options(files))
+    render(paths, *files, "--csv", several, *kit_options([tool_path(paths, f) for f in files]))
     with open(one) as a, open(several) as b:
         check(kit_table(one)[0] == kit_table(several)[0], "separate files give other notes than one file's channels")
     print("ok   kit: three mono files give the notes of the three channels of one file")
@@ -594,17 +660,18 @@ def kit_errors(paths, folder, session):
     out = os.path.join(folder, "out")
     os.mkdir(out)
     outputs = ["-o", os.path.join(out, "x.mid"), "--csv", os.path.join(out, "x.csv"), "--plot", os.path.join(out, "x.png")]
+    session_in, rate_in, length_in, bad_in = (tool_path(paths, p) for p in (session, other_rate, other_length, bad))
     cases = [
         ("kit: no such channel", [session, "--drum", "kick=1", "--drum", "snare=4"], "there is no channel 4"),
-        ("kit: another rate", ["--drum", f"kick={session}:1", "--drum", f"snare={other_rate}"], "one sample rate"),
-        ("kit: another length", ["--drum", f"kick={session}:1", "--drum", f"snare={other_length}"], "one length"),
+        ("kit: another rate", ["--drum", f"kick={session_in}:1", "--drum", f"snare={rate_in}"], "one sample rate"),
+        ("kit: another length", ["--drum", f"kick={session_in}:1", "--drum", f"snare={length_in}"], "one length"),
         ("kit: one name twice", [session, "--drum", "kick=1", "--drum", "kick=2"], "two drums named 'kick'"),
-        ("kit: a bad preset", [session, "--drum", "kick=1", "--drum", f"snare=2,preset={bad}"], "truncated"),
+        ("kit: a bad preset", [session, "--drum", "kick=1", "--drum", f"snare=2,preset={bad_in}"], "truncated"),
         ("kit: a bad setting", [session, "--drum", "kick=1,thresh=900"], "between 0 and 256"),
         ("kit: an unknown setting", [session, "--drum", "kick=1,loudness=3"], "unknown setting loudness"),
         ("kit: no source", [session, "--drum", "kick"], "NAME=SOURCE"),
         ("kit: which file", [session, other_length, "--drum", "kick=1"], "give FILE:CHANNEL"),
-        ("kit: an input no drum reads", [session, other_length, "--drum", f"kick={session}:1"], "no --drum reads it"),
+        ("kit: an input no drum reads", [session, other_length, "--drum", f"kick={session_in}:1"], "no --drum reads it"),
         ("kit: --monitor", [session, "--drum", "kick=1", "--monitor", os.path.join(out, "x.wav")], "for one drum"),
         ("kit: --channel", [session, "--drum", "kick=1", "--channel", "2"], "not --channel"),
         ("kit: --align", [session, "--drum", "kick=1", "--align", "early"], "live or onset"),
@@ -636,12 +703,14 @@ def kit(paths, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for tool in ("render", "pattern", "reference", "module"):
-        parser.add_argument(f"--{tool}", required=True)
-    parser.add_argument("check", choices=("end-to-end", "errors", "long", "kit"))
+    for name in ("render", "pattern", "reference", "module"):
+        parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--wine", nargs=2, metavar=("RUNNER", "PREFIX"))
+    parser.add_argument("--linux-build")
+    checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file, "interrupt": interrupt, "kit": kit}
+    parser.add_argument("check", choices=checks)
     paths = parser.parse_args()
-    checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file, "kit": kit}
-    with tempfile.TemporaryDirectory(prefix="vorix-render-test-") as folder:
+    with tempfile.TemporaryDirectory(prefix="vorix-render test ö-") as folder:
         try:
             checks[paths.check](paths, folder)
         except Failure as failure:

@@ -1,0 +1,5 @@
+#include "tools/system/tool_entry.h"
+
+int main(int argc, char** argv) {
+  return runTool(argc, argv);
+}
