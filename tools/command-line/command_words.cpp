@@ -1,5 +1,7 @@
 #include "tools/command-line/command_words.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 bool isInputWord(const std::string& word) {
@@ -31,4 +33,22 @@ bool takeOptionValue(int argc, const char* const* argv, int& index, OptionWord& 
   }
   option.value = argv[++index];
   return true;
+}
+
+bool readWholeNumber(const char* text, long minimum, long maximum, int& result) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || value < minimum || value > maximum) {
+    return false;
+  }
+  result = static_cast<int>(value);
+  return true;
+}
+
+bool readNumber(const char* text, double& result) {
+  char* end = nullptr;
+  errno = 0;
+  result = std::strtod(text, &end);
+  return errno == 0 && end != text && *end == 0;
 }

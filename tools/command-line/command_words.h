@@ -21,3 +21,8 @@ OptionWord splitOption(const char* word);
 // The option's value when it did not come with "=": the next word, which `index` then moves to.
 // False when there is none.
 bool takeOptionValue(int argc, const char* const* argv, int& index, OptionWord& option);
+
+// A whole word as a whole number within minimum..maximum, or as any finite-format number; false when
+// it is not one (or lies outside the range).
+bool readWholeNumber(const char* text, long minimum, long maximum, int& result);
+bool readNumber(const char* text, double& result);

@@ -1,7 +1,11 @@
 #include "tools/vorix-pattern/drum_pattern.h"
 
+#include "tools/vorix-pattern/pattern_random.h"
+
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -9,22 +13,23 @@ namespace {
 constexpr double kGroove[16] = {0, 0, 0.18, 0, 0.95, 0, 0, 0.3, 0, 0.22, 0, 0, 0.9, 0, 0.45, 0.25};
 constexpr int kBarsPerPhrase = 4;
 
-// A small generator of our own, so that a seed gives the same pattern on every system.
-class Jitter {
-public:
-  explicit Jitter(std::uint32_t seed) : state(seed * 2654435761u + 1) {}
-  // Uniform in -1..1.
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / static_cast<double>(1u << 23) - 1.0;
-  }
-
-private:
-  std::uint32_t state;
-};
-
 // The bleed's bar: strong on the beats the groove leaves free, one stroke with the groove's last.
 constexpr double kBleedGroove[16] = {0.9, 0, 0, 0, 0, 0, 0.6, 0, 0.85, 0, 0.5, 0, 0, 0, 0, 0.45};
+
+// The toms' figures over a phrase of four bars: they play in the second and third bars only.
+constexpr int kPhraseSteps = 16 * kBarsPerPhrase;
+constexpr double kTomPhrase[kPhraseSteps] = {
+    0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0,    0,    0, 0, 0, 0, // bar 1
+    0, 0, 0, 0.3, 0, 0, 0, 0, 0, 0, 0.45, 0.7,  0, 0, 0, 0, // bar 2
+    0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0.8,  0.35, 0, 0, 0, 0, // bar 3
+    0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0,    0,    0, 0, 0, 0, // bar 4
+};
+constexpr double kFloorTomPhrase[kPhraseSteps] = {
+    0, 0,    0, 0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0,   0, 0, // bar 1
+    0, 0.55, 0, 0,   0, 0.25, 0, 0, 0, 0, 0, 0, 0, 0.9, 0, 0, // bar 2
+    0, 0,    0, 0.4, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0.6, 0, 0, // bar 3
+    0, 0,    0, 0,   0, 0,    0, 0, 0, 0, 0, 0, 0, 0,   0, 0, // bar 4
+};
 
 bool isFillBar(long step) {
   return (step / 16) % kBarsPerPhrase == kBarsPerPhrase - 1;
@@ -107,7 +112,8 @@ void playStep(StrokeTimes& played, long step, double time, double stepSeconds) {
   }
 }
 
-std::vector<Stroke> grooveStrokes(const PatternShape& shape, const double (&bar)[16], bool fills,
+// `steps` is a figure repeated over the pattern, a step a sixteenth.
+std::vector<Stroke> grooveStrokes(const PatternShape& shape, std::span<const double> steps, bool fills,
                                   std::uint32_t seed) {
   StrokeTimes played{shape, Jitter(seed), {}};
   double time = 0.25;
@@ -116,8 +122,8 @@ std::vector<Stroke> grooveStrokes(const PatternShape& shape, const double (&bar)
     double stepSeconds = 60.0 / tempo / 4.0;
     if (fills) {
       playStep(played, step, time, stepSeconds);
-    } else if (bar[step % 16] > 0.0) {
-      played.add(time, bar[step % 16]);
+    } else if (double strength = steps[static_cast<std::size_t>(step) % steps.size()]; strength > 0.0) {
+      played.add(time, strength);
     }
     time += stepSeconds;
   }
@@ -134,4 +140,45 @@ std::vector<Stroke> playPattern(const PatternShape& shape) {
 
 std::vector<Stroke> playBleedPattern(const PatternShape& shape) {
   return grooveStrokes(shape, kBleedGroove, false, shape.seed + 7919);
+}
+
+namespace {
+
+constexpr std::pair<KitDrum, const char*> kKitDrumNames[] = {{KitDrum::kKick, "kick"},
+                                                             {KitDrum::kSnare, "snare"},
+                                                             {KitDrum::kTom, "tom"},
+                                                             {KitDrum::kFloorTom, "floor-tom"}};
+
+} // namespace
+
+const char* kitDrumName(KitDrum drum) {
+  for (const auto& [kitDrum, name] : kKitDrumNames) {
+    if (kitDrum == drum) {
+      return name;
+    }
+  }
+  return "";
+}
+
+bool findKitDrum(const std::string& name, KitDrum& drum) {
+  for (const auto& [kitDrum, kitName] : kKitDrumNames) {
+    if (name == kitName) {
+      drum = kitDrum;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Stroke> playKitPart(const PatternShape& shape, KitDrum drum) {
+  switch (drum) {
+  case KitDrum::kKick:
+    return playBleedPattern(shape);
+  case KitDrum::kTom:
+    return grooveStrokes(shape, kTomPhrase, false, shape.seed + 104729);
+  case KitDrum::kFloorTom:
+    return grooveStrokes(shape, kFloorTomPhrase, false, shape.seed + 130363);
+  default:
+    return playPattern(shape);
+  }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Stroke {
@@ -31,3 +32,14 @@ std::vector<Stroke> playPattern(const PatternShape& shape);
 // Another drum's part at the same tempo (a kick-like figure on the beats, no fills), which a close
 // microphone or a trigger picks up as bleed. Some of its strokes fall with the pattern's.
 std::vector<Stroke> playBleedPattern(const PatternShape& shape);
+
+// The drums of a kit, each with its own part at the same tempo: the snare plays the groove with its
+// fills (playPattern), the kick the figure playBleedPattern gives, and the two toms short figures in
+// the middle bars of each four, some on the kick's steps and none on the snare's.
+enum class KitDrum { kKick, kSnare, kTom, kFloorTom };
+
+const char* kitDrumName(KitDrum drum);
+// False when `name` is none of "kick", "snare", "tom", "floor-tom".
+bool findKitDrum(const std::string& name, KitDrum& drum);
+
+std::vector<Stroke> playKitPart(const PatternShape& shape, KitDrum drum);

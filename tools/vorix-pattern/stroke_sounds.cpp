@@ -47,8 +47,13 @@ void StrokeSounds::addLayer(std::vector<float> samples) {
   for (float sample : samples) {
     peak = std::max(peak, std::abs(sample));
   }
+  std::size_t leadIn = 0;
+  while (leadIn < samples.size() && std::abs(samples[leadIn]) < 0.01f * peak) {
+    ++leadIn;
+  }
   layers.push_back(std::move(samples));
   peaks.push_back(peak);
+  leadIns.push_back(leadIn);
 }
 
 std::size_t StrokeSounds::layerIndex(double strength) const {

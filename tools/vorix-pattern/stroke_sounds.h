@@ -8,6 +8,9 @@
 struct StrokeSounds {
   std::vector<std::vector<float>> layers;
   std::vector<float> peaks; // each layer's largest magnitude
+  // Where each layer's sound begins: its first sample that reaches 1/100 of its peak (-40 dB), after
+  // the near-silence a recorded layer starts with.
+  std::vector<std::size_t> leadIns;
   // Above 0: each stroke peaks at a level that rises with its strength over this many decibels, up to
   // topDb (dBFS) for the hardest; each layer is scaled from its own peak. At 0 the layers keep their
   // recorded levels and the gain only shades within a layer.
@@ -19,6 +22,7 @@ struct StrokeSounds {
   std::size_t layerIndex(double strength) const;
   const std::vector<float>& layerFor(double strength) const { return layers[layerIndex(strength)]; }
   double gainFor(double strength) const;
+  std::size_t leadIn(double strength) const { return leadIns[layerIndex(strength)]; }
 };
 
 // Reads the first channel of each file (softest first), converted to `sampleRate` by linear

@@ -16,6 +16,7 @@
 #include "tools/system/file_system.h"
 #include "tools/system/tool_entry.h"
 #include "tools/vorix-pattern/drum_pattern.h"
+#include "tools/vorix-pattern/pattern_random.h"
 #include "tools/vorix-pattern/stroke_sounds.h"
 
 namespace {
@@ -55,10 +56,30 @@ plays the layer of its strength. Without LAYER files a made-up piezo-like stroke
   --hum HZ:DB        add mains hum at HZ with its second and third harmonics, the fundamental's
                      peak in dBFS
   -h, --help         print this text
+
+A kit on separate channels, each drum's close microphone with the other drums' bleed:
+  --track DRUM       a channel of its own for DRUM (kick, snare, tom or floor-tom), in the order
+                     given; the LAYER files after it are that drum's. The snare plays the groove
+                     above, the kick its figure on the beats, the toms short figures in the middle
+                     bars of each four. Without LAYER files a track plays the made-up stroke (or
+                     --piezo's). --strokes then writes drum,sample,strength,onset for every drum
+  --kit-bleed A:B    every other drum is heard in a track's channel A to B dB below its own
+                     channel (default -20:-12), a little later (0.3 to 1.5 ms, the sound's way to
+                     the other microphone); the level and delay of each pair follow from --seed
+  --noise and --hum go into every channel, the noise of each its own.
+
+The strokes table: sample is where the stroke's sound starts to play, onset where it begins to be
+heard (the layer's first sample at 1/100 of its peak; recorded layers start with a little silence).
 )";
+
+struct KitTrack {
+  KitDrum drum = KitDrum::kSnare;
+  std::vector<std::string> layers;
+};
 
 struct PatternOptions {
   std::string outputPath;
+  std::vector<KitTrack> tracks; // a kit: a channel per track
   std::string strokesPath;
   std::vector<std::string> layers;
   std::vector<std::string> bleedLayers;
@@ -74,6 +95,9 @@ struct PatternOptions {
   int subtype = SF_FORMAT_PCM_16;
   int channels = 1;
   int channel = 1;
+  double kitBleedFromDb = -20.0;
+  double kitBleedToDb = -12.0;
+  bool channelsGiven = false;
 };
 
 int fail(const std::string& reason) {
@@ -115,6 +139,23 @@ int containerFor(const std::string& path) {
   return 0;
 }
 
+std::string checkKitOptions(const PatternOptions& options) {
+  if (!options.layers.empty() || !options.bleedLayers.empty() || options.channelsGiven) {
+    return "with --track every LAYER follows its --track; --bleed, --channels and --channel do not apply";
+  }
+  for (std::size_t i = 0; i < options.tracks.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (options.tracks[i].drum == options.tracks[j].drum) {
+        return std::string("two tracks of the ") + kitDrumName(options.tracks[i].drum);
+      }
+    }
+    if (options.piezo && !options.tracks[i].layers.empty()) {
+      return "--piezo makes its own stroke; give its tracks no LAYER files";
+    }
+  }
+  return {};
+}
+
 // Returns an empty string, "help", or why the command line is not usable.
 std::string parseOptions(int argc, char** argv, PatternOptions& options) {
   for (int i = 1; i < argc; ++i) {
@@ -123,7 +164,7 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
       return "help";
     }
     if (argument[0] != '-') {
-      options.layers.push_back(argument);
+      (options.tracks.empty() ? options.layers : options.tracks.back().layers).push_back(argument);
       continue;
     }
     if (argument == "--rudiments") {
@@ -173,8 +214,15 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
       options.shape.seed = static_cast<std::uint32_t>(numeric);
     } else if (argument == "--channels" && isNumber && numeric >= 1 && numeric <= 64) {
       options.channels = static_cast<int>(numeric);
+      options.channelsGiven = true;
     } else if (argument == "--channel" && isNumber && numeric >= 1 && numeric <= 64) {
       options.channel = static_cast<int>(numeric);
+      options.channelsGiven = true;
+    } else if (KitDrum drum{}; argument == "--track" && findKitDrum(value, drum)) {
+      options.tracks.push_back({drum, {}});
+    } else if (argument == "--kit-bleed" &&
+               std::sscanf(value, "%lf:%lf", &options.kitBleedFromDb, &options.kitBleedToDb) == 2 &&
+               options.kitBleedFromDb <= options.kitBleedToDb && options.kitBleedToDb <= 0) {
     } else {
       return "cannot use " + argument + " " + value + " (see --help)";
     }
@@ -188,6 +236,9 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
   if (!options.bleedStrokesPath.empty() && options.bleedLayers.empty()) {
     return "--bleed-strokes needs the bleed's layers (--bleed FILE)";
   }
+  if (!options.tracks.empty()) {
+    return checkKitOptions(options);
+  }
   if (options.channel > options.channels) {
     return "--channel " + std::to_string(options.channel) + " is beyond --channels " +
            std::to_string(options.channels);
@@ -195,54 +246,71 @@ std::string parseOptions(int argc, char** argv, PatternOptions& options) {
   return {};
 }
 
-bool writeStrokes(const std::string& path, const std::vector<Stroke>& strokes) {
-  std::FILE* out = openFile(path, "wb");
-  if (out == nullptr) {
-    return false;
-  }
-  std::fprintf(out, "sample,strength\n");
-  for (const Stroke& stroke : strokes) {
-    std::fprintf(out, "%lld,%.4f\n", static_cast<long long>(stroke.sample), stroke.strength);
-  }
-  return std::fclose(out) == 0;
-}
+// One drum's part: its strokes, its sounds and, in a kit, its name.
+struct Part {
+  std::vector<Stroke> strokes;
+  StrokeSounds sounds;
+  const char* drum = nullptr;
+};
+
+// A part as one channel hears it: `delay` samples late, `gain` times as loud, and how far it has been
+// played.
+struct Voice {
+  const Part* part = nullptr;
+  std::int64_t delay = 0;
+  double gain = 1.0;
+  std::size_t firstActive = 0;
+};
 
 // Adds the strokes that sound during [start, start + frames) to `block`. Strokes before
 // `firstActive` have ended; strokes start in time order and none lasts long, so few are visited.
-void mixBlock(const std::vector<Stroke>& strokes, const StrokeSounds& sounds, std::int64_t start, int frames,
-              std::size_t& firstActive, std::vector<float>& block) {
+void mixBlock(Voice& voice, std::int64_t start, int frames, std::vector<float>& block) {
+  const std::vector<Stroke>& strokes = voice.part->strokes;
+  const StrokeSounds& sounds = voice.part->sounds;
+  auto startOf = [&](const Stroke& stroke) { return stroke.sample + voice.delay; };
   auto endOf = [&](const Stroke& stroke) {
-    return stroke.sample + static_cast<std::int64_t>(sounds.layerFor(stroke.strength).size());
+    return startOf(stroke) + static_cast<std::int64_t>(sounds.layerFor(stroke.strength).size());
   };
-  while (firstActive < strokes.size() && endOf(strokes[firstActive]) <= start) {
-    ++firstActive;
+  while (voice.firstActive < strokes.size() && endOf(strokes[voice.firstActive]) <= start) {
+    ++voice.firstActive;
   }
-  for (std::size_t i = firstActive; i < strokes.size() && strokes[i].sample < start + frames; ++i) {
+  for (std::size_t i = voice.firstActive; i < strokes.size() && startOf(strokes[i]) < start + frames; ++i) {
     const std::vector<float>& sound = sounds.layerFor(strokes[i].strength);
-    auto gain = static_cast<float>(sounds.gainFor(strokes[i].strength));
-    std::int64_t from = std::max(start, strokes[i].sample);
+    auto gain = static_cast<float>(sounds.gainFor(strokes[i].strength) * voice.gain);
+    std::int64_t from = std::max(start, startOf(strokes[i]));
     std::int64_t to = std::min(start + frames, endOf(strokes[i]));
     for (std::int64_t t = from; t < to; ++t) {
       block[static_cast<std::size_t>(t - start)] +=
-          gain * sound[static_cast<std::size_t>(t - strokes[i].sample)];
+          gain * sound[static_cast<std::size_t>(t - startOf(strokes[i]))];
     }
   }
 }
 
-// One drum's part: its strokes, its sounds and how far it has been played.
-struct Part {
-  std::vector<Stroke> strokes;
-  StrokeSounds sounds;
-  std::size_t firstActive = 0;
-};
+// The strokes as CSV: sample,strength,onset, with the drum's name first in a kit.
+bool writeStrokes(const std::string& path, const std::vector<const Part*>& parts) {
+  std::FILE* out = openFile(path, "wb");
+  if (out == nullptr) {
+    return false;
+  }
+  bool kit = parts.front()->drum != nullptr;
+  std::fprintf(out, "%ssample,strength,onset\n", kit ? "drum," : "");
+  for (const Part* part : parts) {
+    for (const Stroke& stroke : part->strokes) {
+      auto onset = stroke.sample + static_cast<std::int64_t>(part->sounds.leadIn(stroke.strength));
+      std::fprintf(out, "%s%s%lld,%.4f,%lld\n", kit ? part->drum : "", kit ? "," : "",
+                   static_cast<long long>(stroke.sample), stroke.strength, static_cast<long long>(onset));
+    }
+  }
+  return std::fclose(out) == 0;
+}
 
 // White noise and mains hum, the same for a seed on every system.
 class Disturbance {
 public:
-  Disturbance(const PatternOptions& options)
+  Disturbance(const PatternOptions& options, std::uint32_t seed)
       : noise(std::pow(10.0, options.noiseDb / 20.0)), hum(std::pow(10.0, options.humDb / 20.0)),
         humStep(2.0 * std::numbers::pi * options.humHz / options.shape.sampleRate),
-        state(options.shape.seed * 747796405u + 2891336453u) {}
+        state(seed * 747796405u + 2891336453u) {}
 
   void add(std::int64_t start, std::vector<float>& block, int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -269,10 +337,17 @@ private:
   std::uint32_t state;
 };
 
-int writePattern(const PatternOptions& options, std::vector<Part>& parts) {
+// One channel of the file: the voices it hears and its own noise and hum.
+struct OutputChannel {
+  int index = 0; // counted from 0
+  std::vector<Voice> voices;
+  Disturbance disturbance;
+};
+
+int writePattern(const PatternOptions& options, std::vector<OutputChannel>& channels, int channelCount) {
   SF_INFO info{};
   info.samplerate = options.shape.sampleRate;
-  info.channels = options.channels;
+  info.channels = channelCount;
   info.format = containerFor(options.outputPath) | options.subtype;
   if (containerFor(options.outputPath) == 0 || sf_format_check(&info) == 0) {
     return fail("cannot write '" + options.outputPath +
@@ -284,19 +359,20 @@ int writePattern(const PatternOptions& options, std::vector<Part>& parts) {
   }
   constexpr int kBlock = 8192;
   std::vector<float> block(kBlock);
-  std::vector<float> frames(static_cast<std::size_t>(kBlock) * options.channels, 0.0f);
+  std::vector<float> frames(static_cast<std::size_t>(kBlock) * channelCount, 0.0f);
   auto total = static_cast<std::int64_t>(options.shape.seconds * options.shape.sampleRate);
-  Disturbance disturbance(options);
   for (std::int64_t start = 0; start < total; start += kBlock) {
     int count = static_cast<int>(std::min<std::int64_t>(kBlock, total - start));
-    std::fill(block.begin(), block.end(), 0.0f);
-    for (Part& part : parts) {
-      mixBlock(part.strokes, part.sounds, start, count, part.firstActive, block);
-    }
-    disturbance.add(start, block, count);
-    for (int i = 0; i < count; ++i) {
-      frames[static_cast<std::size_t>(i) * options.channels + options.channel - 1] =
-          std::clamp(block[i], -1.0f, 1.0f);
+    for (OutputChannel& channel : channels) {
+      std::fill(block.begin(), block.end(), 0.0f);
+      for (Voice& voice : channel.voices) {
+        mixBlock(voice, start, count, block);
+      }
+      channel.disturbance.add(start, block, count);
+      for (int i = 0; i < count; ++i) {
+        frames[static_cast<std::size_t>(i) * channelCount + channel.index] =
+            std::clamp(block[i], -1.0f, 1.0f);
+      }
     }
     if (sf_writef_float(file, frames.data(), count) != count) {
       sf_close(file);
@@ -304,6 +380,92 @@ int writePattern(const PatternOptions& options, std::vector<Part>& parts) {
     }
   }
   return sf_close(file) == 0 ? 0 : fail("cannot write '" + options.outputPath + "'");
+}
+
+std::string loadSounds(const PatternOptions& options, const std::vector<std::string>& layers,
+                       StrokeSounds& sounds) {
+  if (!layers.empty()) {
+    return loadStrokeSounds(layers, options.shape.sampleRate, sounds);
+  }
+  sounds = options.piezo ? piezoStroke(options.shape.sampleRate) : madeUpStroke(options.shape.sampleRate);
+  return {};
+}
+
+// One drum with another's bleed in one channel, as before kits.
+int writeDrum(const PatternOptions& options) {
+  std::vector<Part> parts(1);
+  if (std::string problem = loadSounds(options, options.layers, parts[0].sounds); !problem.empty()) {
+    return fail(problem);
+  }
+  parts[0].strokes = playPattern(options.shape);
+  if (!options.bleedLayers.empty()) {
+    parts.emplace_back();
+    if (std::string problem =
+            loadStrokeSounds(options.bleedLayers, options.shape.sampleRate, parts[1].sounds);
+        !problem.empty()) {
+      return fail(problem);
+    }
+    parts[1].strokes = playBleedPattern(options.shape);
+  }
+  // The main drum keeps its recorded levels unless --dynamics is given; the bleed always follows its
+  // strokes' strengths (over 20 dB without --dynamics), up to its level below the drum's.
+  parts[0].sounds.dynamicsDb = options.dynamicsDb;
+  parts[0].sounds.topDb = options.peakDb;
+  if (parts.size() > 1) {
+    parts[1].sounds.dynamicsDb = options.dynamicsDb > 0.0 ? options.dynamicsDb : 20.0;
+    parts[1].sounds.topDb = options.peakDb + options.bleedDb;
+  }
+  for (auto [path, part] : {std::pair{&options.strokesPath, 0}, std::pair{&options.bleedStrokesPath, 1}}) {
+    if (!path->empty() && part < static_cast<int>(parts.size()) && !writeStrokes(*path, {&parts[part]})) {
+      return fail("cannot write '" + *path + "': " + std::strerror(errno));
+    }
+  }
+  std::vector<OutputChannel> channels(1, {options.channel - 1, {}, Disturbance(options, options.shape.seed)});
+  for (const Part& part : parts) {
+    channels[0].voices.push_back({&part});
+  }
+  return writePattern(options, channels, options.channels);
+}
+
+// A kit: each track's drum in its own channel, the others' bleed at a level and delay per pair.
+int writeKit(const PatternOptions& options) {
+  std::vector<Part> parts(options.tracks.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (std::string problem = loadSounds(options, options.tracks[i].layers, parts[i].sounds);
+        !problem.empty()) {
+      return fail(problem);
+    }
+    parts[i].strokes = playKitPart(options.shape, options.tracks[i].drum);
+    parts[i].sounds.dynamicsDb = options.dynamicsDb;
+    parts[i].sounds.topDb = options.peakDb;
+    parts[i].drum = kitDrumName(options.tracks[i].drum);
+  }
+  if (!options.strokesPath.empty()) {
+    std::vector<const Part*> all;
+    for (const Part& part : parts) {
+      all.push_back(&part);
+    }
+    if (!writeStrokes(options.strokesPath, all)) {
+      return fail("cannot write '" + options.strokesPath + "': " + std::strerror(errno));
+    }
+  }
+  Jitter pairs(options.shape.seed + 15485863);
+  std::vector<OutputChannel> channels;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    channels.push_back({static_cast<int>(i),
+                        {{&parts[i]}},
+                        Disturbance(options, options.shape.seed + static_cast<std::uint32_t>(i))});
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+      if (j != i) {
+        double level = options.kitBleedFromDb +
+                       (options.kitBleedToDb - options.kitBleedFromDb) * (0.5 + 0.5 * pairs.next());
+        double delaySeconds = 0.0009 + 0.0006 * pairs.next();
+        channels[i].voices.push_back(
+            {&parts[j], std::llround(delaySeconds * options.shape.sampleRate), std::pow(10.0, level / 20.0)});
+      }
+    }
+  }
+  return writePattern(options, channels, static_cast<int>(channels.size()));
 }
 
 } // namespace
@@ -319,36 +481,5 @@ int runTool(int argc, char** argv) {
     std::fprintf(stderr, "vorix-pattern: %s\n", problem.c_str());
     return 2;
   }
-  std::vector<Part> parts(1);
-  if (options.layers.empty()) {
-    parts[0].sounds =
-        options.piezo ? piezoStroke(options.shape.sampleRate) : madeUpStroke(options.shape.sampleRate);
-  } else if (problem = loadStrokeSounds(options.layers, options.shape.sampleRate, parts[0].sounds);
-             !problem.empty()) {
-    return fail(problem);
-  }
-  parts[0].strokes = playPattern(options.shape);
-  if (!options.bleedLayers.empty()) {
-    parts.emplace_back();
-    if (problem = loadStrokeSounds(options.bleedLayers, options.shape.sampleRate, parts[1].sounds);
-        !problem.empty()) {
-      return fail(problem);
-    }
-    parts[1].strokes = playBleedPattern(options.shape);
-  }
-  // The main drum keeps its recorded levels unless --dynamics is given; the bleed always follows its
-  // strokes' strengths (over 20 dB without --dynamics), up to its level below the drum's.
-  parts[0].sounds.dynamicsDb = options.dynamicsDb;
-  parts[0].sounds.topDb = options.peakDb;
-  if (parts.size() > 1) {
-    parts[1].sounds.dynamicsDb = options.dynamicsDb > 0.0 ? options.dynamicsDb : 20.0;
-    parts[1].sounds.topDb = options.peakDb + options.bleedDb;
-  }
-  for (auto [path, part] : {std::pair{&options.strokesPath, 0}, std::pair{&options.bleedStrokesPath, 1}}) {
-    if (!path->empty() && part < static_cast<int>(parts.size()) &&
-        !writeStrokes(*path, parts[part].strokes)) {
-      return fail("cannot write '" + *path + "': " + std::strerror(errno));
-    }
-  }
-  return writePattern(options, parts);
+  return options.tracks.empty() ? writeDrum(options) : writeKit(options);
 }

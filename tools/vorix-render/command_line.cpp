@@ -9,6 +9,7 @@
 #include "tools/vorix-render/render_parameters.h"
 
 const char* const kUsageText = R"(usage: vorix-render IN -o OUT.mid [options]
+       vorix-render IN... -o OUT.mid --drum SPEC [--drum SPEC ...] [options]
        vorix-render --list-params [--module PATH]
 
 Runs the audio file IN through the Vorix Trigger module, the same binary a host loads, and writes
@@ -73,28 +74,34 @@ velocity curve); raw_min..raw_max is the range of raw velocities that the select
 note's velocity, derived from the curve table, not read from the module. Where the curve is one to
 one at that velocity, raw_min equals raw_max and is the raw velocity.
 
+A whole kit. Each --drum runs an effect of its own over its own channel, all of them at once, one
+thread each; the MIDI file is then format 1, with a tempo track and a track named for each drum.
+  --drum NAME=SOURCE[,KEY=VALUE...]
+                         SOURCE is FILE:CHANNEL, FILE (channel 1) or CHANNEL (of the one input
+                         file). KEYs: preset=FILE, program=P and the parameters above by name
+                         (note=36,thresh=40). The command line's --program, --preset and
+                         parameters apply to every drum first, a drum's own over them. For instance
+                           vorix-render session.wav -o kit.mid --drum kick=1,note=36,preset=kick.fxp
+                             --drum snare=2,note=38,preset=snare.fxp --drum tom=3,note=45
+                         The files must share one sample rate and one length; a name is used once.
+                         The tables gain a drum column; --monitor and --save-preset are for one
+                         drum, and --channel is given in each SOURCE instead.
+  --bleed-guard DB       drop a drum's note when, within 5 ms of it, another drum has a note whose
+                         own channel is DB decibels or more louder there than this drum's channel:
+                         the other drum heard through this one's microphone. Off by default; the
+                         report lists every note it dropped and why
+
+Note timing (both forms):
+  --align live           every note where the module sent it (the default)
+  --align onset          every note moved to the start of its stroke: back by the peak-scan time it
+                         was sent after (in samples of the file's rate, as the module's clock counts
+                         it), then to where the stroke's attack begins in the audio before that. The
+                         note-off moves with it, so the note keeps its length
+
 Exit status: 0 on success, 1 when the run fails, 2 when the command line is not usable.
 )";
 
 namespace {
-
-bool parseWhole(const char* text, long minimum, long maximum, int& result) {
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != 0 || value < minimum || value > maximum) {
-    return false;
-  }
-  result = static_cast<int>(value);
-  return true;
-}
-
-bool parseNumber(const char* text, double& result) {
-  char* end = nullptr;
-  errno = 0;
-  result = std::strtod(text, &end);
-  return errno == 0 && end != text && *end == 0;
-}
 
 // The options that take a value: where it goes, and for whole numbers their range.
 struct ValueOption {
@@ -139,7 +146,7 @@ std::string applyValueOption(const ValueOption& option, const std::string& name,
     options.*option.text = value;
     return {};
   }
-  if (!parseWhole(value, option.minimum, option.maximum, options.*option.whole)) {
+  if (!readWholeNumber(value, option.minimum, option.maximum, options.*option.whole)) {
     return name + " needs a whole number from " + std::to_string(option.minimum) + " to " +
            std::to_string(option.maximum) + ", not '" + value + "'";
   }
@@ -149,15 +156,11 @@ std::string applyValueOption(const ValueOption& option, const std::string& name,
 std::string applyParameter(ParameterId id, const std::string& name, const char* value,
                            RenderOptions& options) {
   double plain = 0.0;
-  if (!parseNumber(value, plain)) {
-    return name + " needs a number, not '" + value + "'";
+  std::string problem = readParameterValue(id, name, value, plain);
+  if (problem.empty()) {
+    options.parameters.emplace_back(id, plain);
   }
-  std::string problem = checkParameterValue(id, plain);
-  if (!problem.empty()) {
-    return name + " " + value + ": " + problem;
-  }
-  options.parameters.emplace_back(id, plain);
-  return {};
+  return problem;
 }
 
 } // namespace
@@ -176,6 +179,66 @@ bool RenderOptions::writesSomething() const {
          !plotPath.empty() || !savePresetPath.empty();
 }
 
+namespace {
+
+// The options of the kit run and the note timing, which the table above does not hold.
+std::string applyKitOption(const std::string& name, const char* value, RenderOptions& options) {
+  if (name == "--drum") {
+    DrumSpec spec;
+    std::string problem = parseDrumSpec(value, spec);
+    if (problem.empty()) {
+      options.drums.push_back(std::move(spec));
+    }
+    return problem;
+  }
+  if (name == "--align") {
+    if (std::string(value) == "live" || std::string(value) == "onset") {
+      options.alignment = std::string(value) == "onset" ? NoteAlignment::kOnset : NoteAlignment::kLive;
+      return {};
+    }
+    return "--align takes live or onset, not '" + std::string(value) + "'";
+  }
+  double decibels = 0.0;
+  if (!readNumber(value, decibels) || decibels <= 0.0 || decibels > 60.0) {
+    return "--bleed-guard needs decibels above 0 and up to 60, not '" + std::string(value) + "'";
+  }
+  options.bleedGuardDb = decibels;
+  return {};
+}
+
+bool isKitOption(const std::string& name) {
+  return name == "--drum" || name == "--align" || name == "--bleed-guard";
+}
+
+// What the two forms allow: several inputs only for a kit, the one-drum outputs only without one.
+std::string checkForm(const RenderOptions& options) {
+  if (options.drums.empty()) {
+    if (options.inputPaths.size() > 1) {
+      return "more than one input file: '" + options.inputPaths[0] + "' and '" + options.inputPaths[1] + "'";
+    }
+    if (options.bleedGuardDb > 0.0) {
+      return "--bleed-guard compares drums: give them with --drum";
+    }
+    return {};
+  }
+  if (!options.monitorPath.empty() || !options.savePresetPath.empty()) {
+    return "--monitor and --save-preset are for one drum; run that drum alone for them";
+  }
+  if (options.channelGiven) {
+    return "with --drum each drum gives its channel in its SOURCE (kick=session.wav:1), not --channel";
+  }
+  for (std::size_t i = 0; i < options.drums.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (options.drums[i].name == options.drums[j].name) {
+        return "two drums named '" + options.drums[i].name + "': each drum's name is its MIDI track's";
+      }
+    }
+  }
+  return {};
+}
+
+} // namespace
+
 std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& options) {
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -192,9 +255,7 @@ std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& o
       continue;
     }
     if (isInputWord(argument)) {
-      if (std::string problem = takeInputWord(argument, options.inputPath); !problem.empty()) {
-        return problem;
-      }
+      options.inputPaths.push_back(argument);
       continue;
     }
     OptionWord word = splitOption(argv[i]);
@@ -202,24 +263,32 @@ std::string parseCommandLine(int argc, const char* const* argv, RenderOptions& o
     const ValueOption* option = findValueOption(name);
     std::optional<ParameterId> parameter =
         name.rfind("--", 0) == 0 ? findRenderParameter(name.substr(2)) : std::nullopt;
-    if (option == nullptr && !parameter) {
+    if (option == nullptr && !parameter && !isKitOption(name)) {
       return "unknown option " + name + " (see --help; --list-params lists the parameters)";
     }
     if (!takeOptionValue(argc, argv, i, word)) {
       return name + " needs a value";
     }
     const char* value = word.value;
+    options.channelGiven = options.channelGiven || name == "--channel";
     std::string problem = option != nullptr ? applyValueOption(*option, name, value, options)
-                                            : applyParameter(*parameter, name, value, options);
+                          : parameter       ? applyParameter(*parameter, name, value, options)
+                                            : applyKitOption(name, value, options);
     if (!problem.empty()) {
       return problem;
     }
   }
+  if (std::string problem = checkForm(options); !problem.empty()) {
+    return problem;
+  }
   if (options.help || options.listParameters) {
     return {};
   }
-  if (options.inputPath.empty()) {
+  if (options.inputPaths.empty() && options.drums.empty()) {
     return "no input file given";
+  }
+  if (!options.inputPaths.empty()) {
+    options.inputPath = options.inputPaths.front();
   }
   if (!options.writesSomething()) {
     return "nothing to write: give -o OUT.mid, --csv, --json, --monitor, --plot or --save-preset";

@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "parameters/parameter_table.h"
+#include "tools/vorix-render/drum_spec.h"
+
+// Where the notes go: where the module sent them, or onto the strokes' starts.
+enum class NoteAlignment { kLive, kOnset };
 
 struct RenderOptions {
-  std::string inputPath;
+  std::string inputPath;               // the first input file
+  std::vector<std::string> inputPaths; // several only with --drum
   std::string midiPath;
   std::string csvPath;  // "-": standard output
   std::string jsonPath; // "-": standard output
@@ -26,6 +31,11 @@ struct RenderOptions {
   bool help = false;
   // Plain values in command-line order; a later one for the same parameter wins.
   std::vector<std::pair<ParameterId, double>> parameters;
+  // A kit run: one effect per drum. Without any, the one-drum form.
+  std::vector<DrumSpec> drums;
+  NoteAlignment alignment = NoteAlignment::kLive;
+  double bleedGuardDb = 0.0; // 0: no bleed guard
+  bool channelGiven = false;
 
   bool setsParameter(ParameterId id) const;
   bool writesSomething() const;

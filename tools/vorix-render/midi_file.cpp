@@ -22,33 +22,46 @@ void appendTempo(std::vector<std::uint8_t>& track, int tempo) {
   appendBigEndian(track, static_cast<std::uint32_t>(tempo), 3);
 }
 
-// A gap longer than one delta can hold is bridged by repeating the tempo, an event that changes
-// nothing.
-void appendDelta(std::vector<std::uint8_t>& track, std::int64_t delta, int tempo) {
+void appendText(std::vector<std::uint8_t>& track, const std::string& text) {
+  std::string kept = text.substr(0, 127);
+  track.insert(track.end(), {0xFF, 0x03, static_cast<std::uint8_t>(kept.size())});
+  track.insert(track.end(), kept.begin(), kept.end());
+}
+
+// A gap longer than one delta can hold is bridged by an event that changes nothing: the tempo again
+// in the track that holds it, an empty marker in the others.
+void appendDelta(std::vector<std::uint8_t>& track, std::int64_t delta, const MidiTiming& timing,
+                 bool tempoTrack) {
   while (delta > kMaxMidiDelta) {
     appendVariableLength(track, kMaxMidiDelta);
-    appendTempo(track, tempo);
+    if (tempoTrack) {
+      appendTempo(track, timing.tempo);
+    } else {
+      track.insert(track.end(), {0xFF, 0x06, 0x00});
+    }
     delta -= kMaxMidiDelta;
   }
   appendVariableLength(track, static_cast<std::uint32_t>(delta));
 }
 
-std::vector<std::uint8_t> trackBytes(const std::vector<SentMidiEvent>& sentEvents, const MidiTiming& timing,
-                                     int sampleRate, const std::string& trackName) {
-  std::vector<std::uint8_t> track;
-  std::string name = trackName.substr(0, 127);
-  track.insert(track.end(), {0x00, 0xFF, 0x03, static_cast<std::uint8_t>(name.size())});
-  track.insert(track.end(), name.begin(), name.end());
-  track.push_back(0x00);
-  appendTempo(track, timing.tempo);
+} // namespace
 
+std::vector<std::uint8_t> midiTrackBytes(const std::vector<SentMidiEvent>& sentEvents,
+                                         const MidiTiming& timing, int sampleRate,
+                                         const std::string& trackName, bool withTempo) {
+  std::vector<std::uint8_t> track = {0x00};
+  appendText(track, trackName);
+  if (withTempo) {
+    track.push_back(0x00);
+    appendTempo(track, timing.tempo);
+  }
   std::vector<SentMidiEvent> events = sentEvents;
   std::stable_sort(events.begin(), events.end(),
                    [](const SentMidiEvent& a, const SentMidiEvent& b) { return a.sample < b.sample; });
   std::int64_t lastTick = 0;
   for (const SentMidiEvent& event : events) {
     std::int64_t tick = tickOfSample(event.sample, timing, sampleRate);
-    appendDelta(track, tick - lastTick, timing.tempo);
+    appendDelta(track, tick - lastTick, timing, withTempo);
     lastTick = tick;
     // Data bytes keep their top bit clear whatever a module sends, so the file stays readable.
     track.insert(track.end(), {event.status, static_cast<std::uint8_t>(event.data1 & 0x7F),
@@ -57,8 +70,6 @@ std::vector<std::uint8_t> trackBytes(const std::vector<SentMidiEvent>& sentEvent
   track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
   return track;
 }
-
-} // namespace
 
 void appendVariableLength(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
   std::uint8_t groups[4];
@@ -104,13 +115,21 @@ std::int64_t tickOfSample(std::int64_t sample, const MidiTiming& timing, int sam
   return std::llround(static_cast<long double>(sample) * ticksPerSample);
 }
 
+bool writeMidiTracks(std::FILE* out, const std::vector<std::vector<std::uint8_t>>& tracks, int format,
+                     const MidiTiming& timing) {
+  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+  appendBigEndian(file, static_cast<std::uint32_t>(format), 2);
+  appendBigEndian(file, static_cast<std::uint32_t>(tracks.size()), 2);
+  appendBigEndian(file, static_cast<std::uint32_t>(timing.ticksPerQuarter), 2);
+  for (const std::vector<std::uint8_t>& track : tracks) {
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+  }
+  return std::fwrite(file.data(), 1, file.size(), out) == file.size() && std::fflush(out) == 0;
+}
+
 bool writeMidiFile(std::FILE* out, const std::vector<SentMidiEvent>& sentEvents, const MidiTiming& timing,
                    int sampleRate, const std::string& trackName) {
-  std::vector<std::uint8_t> track = trackBytes(sentEvents, timing, sampleRate, trackName);
-  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
-  appendBigEndian(file, static_cast<std::uint32_t>(timing.ticksPerQuarter), 2);
-  file.insert(file.end(), {'M', 'T', 'r', 'k'});
-  appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
-  file.insert(file.end(), track.begin(), track.end());
-  return std::fwrite(file.data(), 1, file.size(), out) == file.size() && std::fflush(out) == 0;
+  return writeMidiTracks(out, {midiTrackBytes(sentEvents, timing, sampleRate, trackName, true)}, 0, timing);
 }

@@ -32,6 +32,16 @@ std::int64_t tickOfSample(std::int64_t sample, const MidiTiming& timing, int sam
 bool writeMidiFile(std::FILE* out, const std::vector<SentMidiEvent>& sentEvents, const MidiTiming& timing,
                    int sampleRate, const std::string& trackName);
 
+// One track's bytes: its name, the tempo when `withTempo`, then the events in time order (events at
+// the same sample keep the order they were sent in), and its end.
+std::vector<std::uint8_t> midiTrackBytes(const std::vector<SentMidiEvent>& sentEvents,
+                                         const MidiTiming& timing, int sampleRate,
+                                         const std::string& trackName, bool withTempo);
+
+// A whole file of format 0 (one track) or 1 (tracks played together, the first with the tempo).
+bool writeMidiTracks(std::FILE* out, const std::vector<std::vector<std::uint8_t>>& tracks, int format,
+                     const MidiTiming& timing);
+
 // The bytes of a variable-length quantity, for values up to kMaxMidiDelta.
 constexpr std::uint32_t kMaxMidiDelta = 0x0FFFFFFF;
 void appendVariableLength(std::vector<std::uint8_t>& bytes, std::uint32_t value);

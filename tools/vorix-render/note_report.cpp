@@ -1,5 +1,7 @@
 #include "tools/vorix-render/note_report.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNoteOn(const SentMidiEvent& event) {
@@ -13,23 +15,6 @@ bool isNoteOffFor(const SentMidiEvent& event, const SentMidiEvent& noteOn) {
 
 double seconds(std::int64_t sample, int sampleRate) {
   return static_cast<double>(sample) / static_cast<double>(sampleRate);
-}
-
-std::string jsonText(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
 }
 
 } // namespace
@@ -59,6 +44,8 @@ std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents
     }
     RenderedNote note;
     note.sample = event.sample;
+    note.sentSample = event.sample;
+    note.onEvent = i;
     note.note = event.data1;
     note.channel = (event.status & 0x0F) + 1;
     note.velocity = event.data2;
@@ -67,6 +54,7 @@ std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents
       if (!paired[j] && isNoteOffFor(sentEvents[j], event)) {
         paired[j] = true;
         note.offSample = sentEvents[j].sample;
+        note.offEvent = j;
         break;
       }
     }
@@ -76,6 +64,65 @@ std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents
     notes.push_back(note);
   }
   return notes;
+}
+
+std::string jsonText(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+const VelocityCurveTable& moduleVelocityCurves() {
+  static VelocityCurveTable curves;
+  // A static's initialiser runs once, whichever thread comes first.
+  static const bool built = (buildVelocityCurves(curves), true);
+  (void)built;
+  return curves;
+}
+
+std::vector<SentMidiEvent> changeNotes(const std::vector<SentMidiEvent>& sentEvents,
+                                       std::vector<RenderedNote>& notes,
+                                       const std::vector<NoteChange>& changes) {
+  std::vector<SentMidiEvent> events = sentEvents;
+  std::vector<bool> dropped(events.size(), false);
+  std::vector<RenderedNote> kept;
+  for (std::size_t n = 0; n < notes.size(); ++n) {
+    RenderedNote note = notes[n];
+    bool hasOff = note.offEvent != RenderedNote::kNoEvent;
+    if (changes[n].dropped) {
+      dropped[note.onEvent] = true;
+      dropped[hasOff ? note.offEvent : note.onEvent] = true;
+      continue;
+    }
+    // Nothing moves before the file's start; the note-off keeps the note's length.
+    std::int64_t shift = std::max(changes[n].shift, -note.sample);
+    note.sample += shift;
+    events[note.onEvent].sample += shift;
+    if (hasOff) {
+      note.offSample += shift;
+      events[note.offEvent].sample += shift;
+    }
+    kept.push_back(note);
+  }
+  notes = std::move(kept);
+  std::vector<SentMidiEvent> result;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!dropped[i]) {
+      result.push_back(events[i]);
+    }
+  }
+  return result;
 }
 
 bool writeNoteCsv(std::FILE* out, const RenderReport& report) {

@@ -19,6 +19,11 @@ struct RenderedNote {
   // The raw velocities the curve maps to `velocity`; -1 when none does.
   int rawMinimum = -1;
   int rawMaximum = -1;
+  // Where the module sent it, and its two messages among those it sent.
+  std::int64_t sentSample = 0;
+  std::size_t onEvent = 0;
+  std::size_t offEvent = kNoEvent;
+  static constexpr std::size_t kNoEvent = static_cast<std::size_t>(-1);
 };
 
 struct RawVelocityRange {
@@ -34,6 +39,21 @@ RawVelocityRange rawVelocitiesFor(const VelocityCurveTable& curves, int curve, i
 std::vector<RenderedNote> pairNotes(const std::vector<SentMidiEvent>& sentEvents,
                                     const VelocityCurveTable& curves, int curve);
 
+// The module's velocity curves, worked out once.
+const VelocityCurveTable& moduleVelocityCurves();
+
+// What happens to one note after the run: moved by `shift` samples (with its note-off), or dropped.
+struct NoteChange {
+  std::int64_t shift = 0;
+  bool dropped = false;
+};
+
+// The messages with every note's change applied (messages of no note stay), and the notes kept,
+// moved.
+std::vector<SentMidiEvent> changeNotes(const std::vector<SentMidiEvent>& sentEvents,
+                                       std::vector<RenderedNote>& notes,
+                                       const std::vector<NoteChange>& changes);
+
 struct RenderReport {
   std::string input;
   std::string format;
@@ -46,6 +66,9 @@ struct RenderReport {
   std::vector<std::pair<std::string, double>> parameters;
   std::vector<RenderedNote> notes;
 };
+
+// A JSON string of `text`, quoted and escaped.
+std::string jsonText(const std::string& text);
 
 // False when the stream reports a write error.
 bool writeNoteCsv(std::FILE* out, const RenderReport& report);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "tools/command-line/command_words.h"
+
 namespace {
 
 constexpr RenderParameter kRenderParameters[] = {
@@ -51,6 +53,14 @@ std::string checkParameterValue(ParameterId id, double value) {
   std::snprintf(text, sizeof text, "must lie between %g and %g", static_cast<double>(info.minimum),
                 static_cast<double>(info.maximum));
   return text;
+}
+
+std::string readParameterValue(ParameterId id, const std::string& name, const char* text, double& plain) {
+  if (!readNumber(text, plain)) {
+    return name + " needs a number, not '" + text + "'";
+  }
+  std::string problem = checkParameterValue(id, plain);
+  return problem.empty() ? problem : name + " " + text + ": " + problem;
 }
 
 float normalisedValue(ParameterId id, double plainValue) {

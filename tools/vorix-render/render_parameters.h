@@ -22,6 +22,10 @@ std::optional<ParameterId> findRenderParameter(const std::string& name);
 // Empty when `value` (plain units) lies within the parameter's range; otherwise why it does not.
 std::string checkParameterValue(ParameterId id, double value);
 
+// `text` as the plain value of parameter `id`, named `name` on the command line; an empty result or
+// why it is not usable ("--thresh 300: must lie between 0 and 256").
+std::string readParameterValue(ParameterId id, const std::string& name, const char* text, double& plain);
+
 // The value the host hands setParameter for a plain value: plain divided by the maximum.
 float normalisedValue(ParameterId id, double plainValue);
 

@@ -159,3 +159,13 @@ void TriggerHost::stop() {
     host->close();
   }
 }
+
+std::vector<std::pair<std::string, double>> commandLineValues(TriggerHost& host) {
+  std::vector<std::pair<std::string, double>> values;
+  int count = 0;
+  const RenderParameter* parameters = renderParameters(count);
+  for (int i = 0; i < count; ++i) {
+    values.emplace_back(parameters[i].name, host.plainValue(parameters[i].id));
+  }
+  return values;
+}

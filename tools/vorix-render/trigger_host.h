@@ -64,5 +64,8 @@ private:
   int sampleRate = 44100;
 };
 
+// Every parameter the command line can set, by its option name, with the module's current value.
+std::vector<std::pair<std::string, double>> commandLineValues(TriggerHost& host);
+
 // The module built with this program: beside it, or in the build's plugin folder.
 std::string defaultModulePath(const char* argv0);

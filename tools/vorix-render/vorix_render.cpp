@@ -13,54 +13,20 @@
 #include "tools/system/tool_entry.h"
 #include "tools/vorix-render/audio_source.h"
 #include "tools/vorix-render/command_line.h"
+#include "tools/vorix-render/input_stream.h"
+#include "tools/vorix-render/kit_render.h"
 #include "tools/vorix-render/midi_file.h"
 #include "tools/vorix-render/monitor_writer.h"
 #include "tools/vorix-render/note_report.h"
+#include "tools/vorix-render/onset_alignment.h"
 #include "tools/vorix-render/output_file.h"
 #include "tools/vorix-render/progress_bar.h"
+#include "tools/vorix-render/render_outputs.h"
 #include "tools/vorix-render/render_parameters.h"
 #include "tools/vorix-render/trigger_host.h"
 #include "tools/vorix-render/waveform_plot.h"
 
 namespace {
-
-constexpr int kStatusFailed = 1;
-constexpr int kStatusUsage = 2;
-
-int fail(const std::string& reason) {
-  std::fprintf(stderr, "vorix-render: %s\n", reason.c_str());
-  return kStatusFailed;
-}
-
-// The files the run writes; standard output ("-") needs none.
-struct Outputs {
-  std::unique_ptr<OutputFile> midi;
-  std::unique_ptr<OutputFile> csv;
-  std::unique_ptr<OutputFile> json;
-  std::unique_ptr<OutputFile> monitor;
-  std::unique_ptr<OutputFile> plot;
-  std::unique_ptr<OutputFile> preset;
-};
-
-std::string openOutput(const std::string& path, std::unique_ptr<OutputFile>& output) {
-  if (path.empty() || path == "-") {
-    return {};
-  }
-  output = std::make_unique<OutputFile>(path);
-  return output->open();
-}
-
-std::string openOutputs(const RenderOptions& options, Outputs& outputs) {
-  for (auto [path, output] :
-       {std::pair{&options.midiPath, &outputs.midi}, std::pair{&options.csvPath, &outputs.csv},
-        std::pair{&options.jsonPath, &outputs.json}, std::pair{&options.monitorPath, &outputs.monitor},
-        std::pair{&options.plotPath, &outputs.plot}, std::pair{&options.savePresetPath, &outputs.preset}}) {
-    if (std::string problem = openOutput(*path, *output); !problem.empty()) {
-      return problem;
-    }
-  }
-  return {};
-}
 
 TriggerSetup triggerSetup(const RenderOptions& options, const std::string& modulePath, int sampleRate) {
   TriggerSetup setup{modulePath,         sampleRate,   options.blockSize, options.program,
@@ -89,40 +55,6 @@ int listParameters(const std::string& modulePath) {
   return 0;
 }
 
-struct StreamResult {
-  std::vector<SentMidiEvent> events;
-  std::string error;
-};
-
-// Streams the input through the module a block at a time: only one block of audio is held.
-StreamResult streamInput(AudioSource& source, TriggerHost& host, int blockSize, MonitorWriter* monitor,
-                         WaveformColumns* waveform, ProgressBar& progress) {
-  StreamResult result;
-  std::vector<float> input(static_cast<std::size_t>(blockSize));
-  std::vector<float> output(static_cast<std::size_t>(blockSize));
-  for (;;) {
-    int frames = source.read(input.data(), blockSize);
-    if (frames < 0) {
-      result.error = source.error();
-      break;
-    }
-    if (frames == 0) {
-      break;
-    }
-    host.processBlock(input.data(), output.data(), frames, result.events);
-    if (monitor != nullptr && !monitor->write(output.data(), frames)) {
-      result.error = "cannot write the monitor output: " + std::string(sf_strerror(nullptr));
-      break;
-    }
-    if (waveform != nullptr) {
-      waveform->add(input.data(), frames);
-    }
-    progress.update(host.framesDone());
-  }
-  progress.finish();
-  return result;
-}
-
 RenderReport buildReport(const RenderOptions& options, const AudioSource& source, TriggerHost& host,
                          const std::vector<SentMidiEvent>& events) {
   RenderReport report;
@@ -133,15 +65,28 @@ RenderReport buildReport(const RenderOptions& options, const AudioSource& source
   report.channels = source.channels();
   report.frames = host.framesDone();
   report.timing = chooseMidiTiming(source.sampleRate());
-  int count = 0;
-  const RenderParameter* parameters = renderParameters(count);
-  for (int i = 0; i < count; ++i) {
-    report.parameters.emplace_back(parameters[i].name, host.plainValue(parameters[i].id));
-  }
-  static VelocityCurveTable curves;
-  buildVelocityCurves(curves);
-  report.notes = pairNotes(events, curves, static_cast<int>(host.plainValue(kCurve)));
+  report.parameters = commandLineValues(host);
+  report.notes = pairNotes(events, moduleVelocityCurves(), static_cast<int>(host.plainValue(kCurve)));
   return report;
+}
+
+// With --align onset: every note moved to where its stroke begins. An empty result or a one-line
+// reason.
+std::string alignToOnsets(const RenderOptions& options, TriggerHost& host, RenderReport& report,
+                          std::vector<SentMidiEvent>& events) {
+  std::vector<std::int64_t> sent;
+  for (const RenderedNote& note : report.notes) {
+    sent.push_back(note.sentSample);
+  }
+  std::vector<std::int64_t> starts;
+  std::string problem = findStrokeStarts(options.inputPath, options.channel, report.sampleRate,
+                                         host.plainValue(kPeakScan), sent, starts);
+  std::vector<NoteChange> changes;
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    changes.push_back({starts[n] - sent[n], false});
+  }
+  events = changeNotes(events, report.notes, changes);
+  return problem;
 }
 
 Canvas canvasOf(const EditorPicture& picture, ArtworkRegion area) {
@@ -170,15 +115,6 @@ std::vector<PlotInset> editorInsets(TriggerHost& host, int plotWidth) {
     insets[1].scale -= 1;
   }
   return insets;
-}
-
-// Writes one table to its file, or to standard output for "-".
-template <typename Writer>
-bool writeTable(const std::string& path, OutputFile* output, const RenderReport& report, Writer writer) {
-  if (path.empty()) {
-    return true;
-  }
-  return writer(output != nullptr ? output->stream() : stdout, report);
 }
 
 // The settings the run starts with, as the preset file --save-preset writes.
@@ -213,29 +149,12 @@ std::string writeOutputs(const RenderOptions& options, Outputs& outputs, const R
   return {};
 }
 
-std::string commitOutputs(Outputs& outputs) {
-  for (std::unique_ptr<OutputFile>* output :
-       {&outputs.midi, &outputs.csv, &outputs.json, &outputs.monitor, &outputs.plot, &outputs.preset}) {
-    if (*output != nullptr) {
-      if (std::string problem = (*output)->commit(); !problem.empty()) {
-        return problem;
-      }
-    }
-  }
-  return {};
-}
-
 void printSummary(const RenderReport& report) {
   std::fprintf(stderr, "vorix-render: %zu notes in %.3f s of '%s' (%s, %d Hz, channel %d of %d)\n",
                report.notes.size(), static_cast<double>(report.frames) / report.sampleRate,
                report.input.c_str(), report.format.c_str(), report.sampleRate, report.channel,
                report.channels);
-  if (!report.timing.exact) {
-    std::fprintf(stderr,
-                 "vorix-render: warning: no MIDI division gives one tick per sample at %d Hz; note times "
-                 "in the MIDI file are rounded to the nearest tick\n",
-                 report.sampleRate);
-  }
+  warnOfRoundedTicks(report.timing, report.sampleRate);
 }
 
 int render(const RenderOptions& options, const std::string& modulePath) {
@@ -267,7 +186,8 @@ int render(const RenderOptions& options, const std::string& modulePath) {
   ProgressBar progress(source.frames(), options.progress);
   StreamResult stream =
       streamInput(source, host, options.blockSize, outputs.monitor != nullptr ? &monitor : nullptr,
-                  waveform.get(), progress);
+                  waveform.get(), [&progress](std::int64_t done) { progress.update(done); });
+  progress.finish();
   if (!stream.error.empty()) {
     return fail(stream.error);
   }
@@ -278,6 +198,11 @@ int render(const RenderOptions& options, const std::string& modulePath) {
   }
   host.collectOwedNoteOffs(stream.events);
   RenderReport report = buildReport(options, source, host, stream.events);
+  if (options.alignment == NoteAlignment::kOnset) {
+    if (std::string problem = alignToOnsets(options, host, report, stream.events); !problem.empty()) {
+      return fail(problem);
+    }
+  }
   host.stop();
   if (std::string problem =
           writeOutputs(options, outputs, report, stream.events, waveform.get(), insets, preset);
@@ -311,5 +236,5 @@ int runTool(int argc, char** argv) {
   if (options.listParameters) {
     return listParameters(modulePath);
   }
-  return render(options, modulePath);
+  return options.drums.empty() ? render(options, modulePath) : renderKit(options, modulePath);
 }

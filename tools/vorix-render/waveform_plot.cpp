@@ -1,6 +1,7 @@
 #include "tools/vorix-render/waveform_plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,7 @@ constexpr int kMargin = 12;
 constexpr int kLeftGutter = 28; // room for the velocity labels
 constexpr int kHeadingHeight = 20;
 constexpr int kWaveformHeight = 220;
+constexpr int kLaneWaveformHeight = 110; // a drum's lane in the plot of a kit
 constexpr int kLaneGap = 10;
 constexpr int kVelocityHeight = 128;
 constexpr int kAxisHeight = 22;
@@ -23,23 +25,27 @@ constexpr Rgb kGrid{52, 58, 68};
 constexpr Rgb kText{200, 206, 214};
 constexpr Rgb kWave{110, 168, 214};
 constexpr Rgb kNoteLine{255, 150, 60};
+constexpr Rgb kDroppedLine{150, 150, 160};
 constexpr Rgb kSoft{90, 200, 120};
 constexpr Rgb kHard{240, 80, 70};
 
+// One lane: a waveform above its notes' velocities.
 struct PlotArea {
   int left;
   int width;
   int waveformTop;
+  int waveformHeight;
   int velocityTop;
-  int axisTop;
+  int axisTop; // where the next lane or the time axis begins
 };
 
-PlotArea plotArea(int pictureWidth) {
+PlotArea plotArea(int pictureWidth, int top, int waveformHeight) {
   PlotArea area{};
   area.left = kMargin + kLeftGutter;
   area.width = plotColumns(pictureWidth);
-  area.waveformTop = kMargin + kHeadingHeight;
-  area.velocityTop = area.waveformTop + kWaveformHeight + kLaneGap;
+  area.waveformTop = top;
+  area.waveformHeight = waveformHeight;
+  area.velocityTop = area.waveformTop + waveformHeight + kLaneGap;
   area.axisTop = area.velocityTop + kVelocityHeight;
   return area;
 }
@@ -50,11 +56,11 @@ int valueRow(float value, int top, int height) {
 }
 
 void drawWaveform(Canvas& canvas, const WaveformColumns& waveform, const PlotArea& area) {
-  canvas.fill({area.left, area.waveformTop, area.width, kWaveformHeight}, kLane);
-  canvas.fill({area.left, area.waveformTop + kWaveformHeight / 2, area.width, 1}, kGrid);
+  canvas.fill({area.left, area.waveformTop, area.width, area.waveformHeight}, kLane);
+  canvas.fill({area.left, area.waveformTop + area.waveformHeight / 2, area.width, 1}, kGrid);
   for (int column = 0; column < waveform.columns(); ++column) {
-    int top = valueRow(waveform.high(column), area.waveformTop, kWaveformHeight);
-    int bottom = valueRow(waveform.low(column), area.waveformTop, kWaveformHeight);
+    int top = valueRow(waveform.high(column), area.waveformTop, area.waveformHeight);
+    int bottom = valueRow(waveform.low(column), area.waveformTop, area.waveformHeight);
     canvas.fill({area.left + column, top, 1, bottom - top + 1}, kWave);
   }
 }
@@ -69,12 +75,23 @@ void drawVelocityGrid(Canvas& canvas, const PlotArea& area) {
   }
 }
 
+// Lines through the waveform where the bleed guard dropped notes.
+void drawDroppedNotes(Canvas& canvas, const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
+                      const PlotArea& area) {
+  for (const RenderedNote& note : notes) {
+    int x = area.left + waveform.columnOf(note.sample);
+    for (int y = area.waveformTop; y < area.waveformTop + area.waveformHeight; y += 2) {
+      canvas.blend(x, y, kDroppedLine, 0.7);
+    }
+  }
+}
+
 void drawNotes(Canvas& canvas, const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
                const PlotArea& area) {
   int labelEnd = area.left - 1;
   for (const RenderedNote& note : notes) {
     int x = area.left + waveform.columnOf(note.sample);
-    for (int y = area.waveformTop; y < area.waveformTop + kWaveformHeight; ++y) {
+    for (int y = area.waveformTop; y < area.waveformTop + area.waveformHeight; ++y) {
       canvas.blend(x, y, kNoteLine, 0.55);
     }
     Rgb colour = mix(kSoft, kHard, note.velocity / 127.0);
@@ -178,7 +195,7 @@ int insetsWidth(const std::vector<PlotInset>& insets) {
 Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
                 const PlotCaption& caption, const std::vector<PlotInset>& insets) {
   int width = waveform.columns() + 2 * kMargin + kLeftGutter;
-  PlotArea area = plotArea(width);
+  PlotArea area = plotArea(width, kMargin + kHeadingHeight, kWaveformHeight);
   int insetsTop = area.axisTop + kAxisHeight + kLaneGap;
   int height = insets.empty() ? insetsTop : insetsTop + insetsHeight(insets) + kMargin;
   Canvas canvas(std::max(width, insetsWidth(insets) + 2 * kMargin), height, kBackground);
@@ -192,5 +209,34 @@ Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>
     drawInset(canvas, inset, left, insetsTop);
     left += inset.picture.width() * inset.scale + kMargin;
   }
+  return canvas;
+}
+
+Canvas drawKitPlot(const std::vector<PlotLane>& lanes, int sampleRate, const std::string& heading) {
+  int width = lanes.front().waveform->columns() + 2 * kMargin + kLeftGutter;
+  int laneHeight = kCaptionHeight + kLaneWaveformHeight + kLaneGap + kVelocityHeight + kLaneGap;
+  int height = kMargin + kHeadingHeight + laneHeight * static_cast<int>(lanes.size()) + kAxisHeight + kMargin;
+  Canvas canvas(width, height, kBackground);
+  drawText(canvas, kPanelFont, kMargin, kMargin, heading, kText);
+  int top = kMargin + kHeadingHeight;
+  PlotArea area{};
+  for (const PlotLane& lane : lanes) {
+    // The panel font has capitals only.
+    std::string name = lane.name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%s   %zu NOTES%s", name.c_str(), lane.notes->size(),
+                  lane.dropped->empty()
+                      ? ""
+                      : ("   " + std::to_string(lane.dropped->size()) + " DROPPED AS BLEED").c_str());
+    drawText(canvas, kPanelFont, kMargin + kLeftGutter, top, caption, kText);
+    area = plotArea(width, top + kCaptionHeight, kLaneWaveformHeight);
+    drawWaveform(canvas, *lane.waveform, area);
+    drawVelocityGrid(canvas, area);
+    drawDroppedNotes(canvas, *lane.waveform, *lane.dropped, area);
+    drawNotes(canvas, *lane.waveform, *lane.notes, area);
+    top = area.axisTop + kLaneGap;
+  }
+  drawTimeAxis(canvas, *lanes.front().waveform, sampleRate, area);
   return canvas;
 }

@@ -45,6 +45,18 @@ struct PlotInset {
 Canvas drawPlot(const WaveformColumns& waveform, const std::vector<RenderedNote>& notes,
                 const PlotCaption& caption, const std::vector<PlotInset>& insets);
 
+// A drum of a kit in the plot: its channel's waveform, the notes in the MIDI file and those the
+// bleed guard dropped (dotted lines).
+struct PlotLane {
+  std::string name;
+  const WaveformColumns* waveform = nullptr;
+  const std::vector<RenderedNote>* notes = nullptr;
+  const std::vector<RenderedNote>* dropped = nullptr;
+};
+
+// The picture of a kit: the heading, a lane per drum (at least one), one time axis below them all.
+Canvas drawKitPlot(const std::vector<PlotLane>& lanes, int sampleRate, const std::string& heading);
+
 // The width the insets take side by side.
 int insetsWidth(const std::vector<PlotInset>& insets);
 

@@ -9,6 +9,11 @@
                                     file left behind
   render_test.py PATHS long         an hour of audio in bounded memory
   render_test.py PATHS interrupt    a run stopped by a signal leaves none of its outputs
+  render_test.py PATHS kit          several drums at once (--drum): the format 1 file read back with
+                                    mido, each drum's notes as the module sent them and as that drum
+                                    rendered alone, one multichannel file or several, --align onset
+                                    against the strokes' exact onsets, the bleed guard's report, and
+                                    every error of a kit's command line
 
 PATHS: --render TOOL --pattern TOOL --reference TOOL --module MODULE, for the Windows build with
   --wine RUNNER PREFIX (the tools run under wine, given their paths in Windows' form) and
@@ -64,6 +69,12 @@ def tool(paths, command):
     if not paths.wine:
         return command
     return [*paths.wine, *("Z:" + a.replace("/", "\\") if a.startswith("/") else a for a in command)]
+
+
+def tool_path(paths, path):
+    """A path inside another word of a tool's command line (a drum's SOURCE or preset), in the
+    form the tool reads it."""
+    return tool(paths, [path])[-1]
 
 
 def linux_tool(paths, name):
@@ -367,6 +378,20 @@ def leftovers(folder, keep):
     return sorted(set(os.listdir(folder)) - set(keep))
 
 
+def expect_failures(paths, folder, out, cases):
+    """Each case fails with one line holding its reason, and leaves nothing in `out` or `folder`."""
+    inputs = os.listdir(folder)
+    for name, arguments, reason in cases:
+        module = [] if "--module" in arguments else ["--module", paths.module]
+        result = run(tool(paths, [paths.render, *module, *arguments]), expect_success=False)
+        lines = result.stderr.splitlines()
+        check(result.returncode != 0, f"{name}: exit status 0")
+        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
+              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
+        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
+        print(f"ok   {name}: {lines[0]}")
+
+
 def errors(paths, folder):
     audio = os.path.join(folder, "in.wav")
     make_pattern(paths, audio, "--seconds", "2")
@@ -410,16 +435,7 @@ def errors(paths, folder):
         cases.append(("unreadable input", [locked, "-o", mid], "Permission denied"))
     for name, options, reason in bad_presets(folder):
         cases.append((name, [audio, "-o", mid, "--save-preset", os.path.join(out, "x.fxp"), *options], reason))
-    inputs = os.listdir(folder)
-    for name, arguments, reason in cases:
-        module = [] if "--module" in arguments else ["--module", paths.module]
-        result = run(tool(paths, [paths.render, *module, *arguments]), expect_success=False)
-        lines = result.stderr.splitlines()
-        check(result.returncode != 0, f"{name}: exit status 0")
-        check(len(lines) == 1 and lines[0].startswith("vorix-render: ") and reason in lines[0],
-              f"{name}: expected one line about '{reason}', got {result.stderr!r}")
-        check(os.listdir(out) == [] and leftovers(folder, inputs) == [], f"{name}: left {os.listdir(out)} behind")
-        print(f"ok   {name}: {lines[0]}")
+    expect_failures(paths, folder, out, cases)
     if os.geteuid() == 0:
         print("skip unreadable input: running as root, whom permissions do not stop")
 
@@ -467,13 +483,231 @@ def interrupt(paths, folder):
     print("ok   an interrupted run leaves nothing behind")
 
 
+KIT_DRUMS = (("kick", 36), ("snare", 38), ("tom", 45))
+# Settings per drum, as a drum spec gives them and as render_reference takes them.
+KIT_SETTINGS = {"kick": {"note": 36, "pscan": 200, "thresh": 20}, "snare": {"note": 38, "pscan": 60, "curve": 30},
+                "tom": {"note": 45, "chan": 2, "length": 8}}
+
+
+def drum_option(name, source, settings):
+    return ["--drum", ",".join([f"{name}={source}"] + [f"{key}={value}" for key, value in settings.items()])]
+
+
+def kit_options(sources):
+    options = []
+    for (name, _), source in zip(KIT_DRUMS, sources):
+        options += drum_option(name, source, KIT_SETTINGS[name])
+    return options
+
+
+def split_channels(path, folder):
+    """Each channel of a 16-bit WAV file as a mono file of its own."""
+    import array
+    with wave.open(path) as w:
+        channels, rate, frames = w.getnchannels(), w.getframerate(), w.readframes(w.getnframes())
+    samples = array.array("h", frames)
+    paths = []
+    for c in range(channels):
+        mono = os.path.join(folder, f"channel-{c + 1}.wav")
+        with wave.open(mono, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(rate)
+            w.writeframes(samples[c::channels].tobytes())
+        paths.append(mono)
+    return paths
+
+
+def kit_midi_tracks(path, sample_rate):
+    """Track names and (sample, status, data1, data2) per track of a format 1 file, read back with mido."""
+    midi = mido.MidiFile(path)
+    check(midi.type == 1, f"{path}: format {midi.type}, not 1")
+    tracks = []
+    for track in midi.tracks:
+        tick, name, tempo, events = 0, None, None, []
+        for message in track:
+            tick += message.time
+            if message.type == "track_name":
+                name = message.name
+            elif message.type == "set_tempo":
+                tempo = message.tempo
+            elif not message.is_meta:
+                events.append((tick, *message.bytes()))
+        tracks.append((name, tempo, events))
+    tempo = tracks[0][1]
+    check(tempo is not None and midi.ticks_per_beat * 1000000 == tempo * sample_rate and not tracks[0][2],
+          f"{path}: the first track is no tempo track of one tick per sample")
+    check(all(t[1] is None for t in tracks[1:]), f"{path}: a drum track holds a tempo")
+    return [(name, events) for name, _, events in tracks[1:]]
+
+
+def reference_settings(name):
+    return {key: value for key, value in KIT_SETTINGS[name].items()}
+
+
+def kit_table(path):
+    with open(path) as f:
+        rows = list(csv.DictReader(f))
+    return {name: table_notes(r for r in rows if r["drum"] == name) for name, _ in KIT_DRUMS}, rows
+
+
+def check_kit_against_module(paths, folder, session, rate):
+    midi, table, report = (os.path.join(folder, f"kit.{ext}") for ext in ("mid", "csv", "json"))
+    render(paths, session, "-o", midi, "--csv", table, "--json", report, *kit_options(["1", "2", "3"]))
+    tracks = kit_midi_tracks(midi, rate)
+    check([name for name, _ in tracks] == [name for name, _ in KIT_DRUMS], f"track names {[n for n, _ in tracks]}")
+    notes, _ = kit_table(table)
+    with open(report) as f:
+        document = json.load(f)
+    for channel, ((name, events), (drum, _)) in enumerate(zip(tracks, KIT_DRUMS), start=1):
+        sent = reference_events(paths, session, channel, reference_settings(drum))
+        check(events == sorted(sent, key=lambda e: e[0]), f"{drum}: its track differs from what the module sent")
+        check(len(notes_of(sent)) >= 10, f"{drum}: only {len(notes_of(sent))} notes; the check proves little")
+        check(notes[drum] == notes_of(sent), f"{drum}: the table differs from what the module sent")
+        entry = next(d for d in document["drums"] if d["name"] == drum)
+        check(entry["channel"] == channel and entry["parameters"]["pscan"] == KIT_SETTINGS[drum].get("pscan", 120)
+              and entry["notes"] == len(notes[drum]), f"{drum}: the JSON report says {entry}")
+    print(f"ok   kit: a format 1 file with a tempo track and {len(tracks)} named drum tracks, each as the module sent it")
+    return notes
+
+
+def check_kit_equals_drums_alone(paths, folder, session, kit_notes):
+    """Each drum of a kit run, without the bleed guard, as that drum rendered by itself; also aligned."""
+    for alignment in ("live", "onset"):
+        table = os.path.join(folder, f"kit-{alignment}.csv")
+        render(paths, session, "--csv", table, "--align", alignment, *kit_options(["1", "2", "3"]))
+        notes, _ = kit_table(table)
+        for channel, (drum, _) in enumerate(KIT_DRUMS, start=1):
+            alone = os.path.join(folder, f"alone-{drum}-{alignment}.csv")
+            options = [f"--{key}={value}" for key, value in KIT_SETTINGS[drum].items()]
+            render(paths, session, "--channel", str(channel), "--csv", alone, "--align", alignment, *options)
+            with open(alone) as f:
+                check(table_notes(csv.DictReader(f)) == notes[drum], f"{drum}, --align {alignment}: the kit's notes differ from the drum's alone")
+    check(notes != kit_notes, "--align onset moved no note")
+    print("ok   kit: every drum's notes are those of the drum rendered alone, as sent and aligned")
+
+
+def check_kit_files(paths, folder, session):
+    """One mono file per drum gives what the channels of one file give."""
+    files = split_channels(session, folder)
+    one, several = os.path.join(folder, "one.csv"), os.path.join(folder, "several.csv")
+    render(paths, session, "--csv", one, *kit_options(["1", "2", "3"]))
+    render(paths, *files, "--csv", several, *kit_options([tool_path(paths, f) for f in files]))
+    with open(one) as a, open(several) as b:
+        check(kit_table(one)[0] == kit_table(several)[0], "separate files give other notes than one file's channels")
+    print("ok   kit: three mono files give the notes of the three channels of one file")
+
+
+def check_kit_alignment(paths, folder, session, truth, rate):
+    """--align onset puts each note within a millisecond of its stroke's exact onset; note lengths stay."""
+    live, aligned = os.path.join(folder, "live.csv"), os.path.join(folder, "aligned.csv")
+    render(paths, session, "--csv", live, *kit_options(["1", "2", "3"]))
+    render(paths, session, "--csv", aligned, "--align", "onset", *kit_options(["1", "2", "3"]))
+    live_notes, aligned_notes = kit_table(live)[0], kit_table(aligned)[0]
+    with open(truth) as f:
+        strokes = list(csv.DictReader(f))
+    errors = []
+    for drum, _ in KIT_DRUMS:
+        onsets = [int(r["onset"]) for r in strokes if r["drum"] == drum]
+        check(len(live_notes[drum]) == len(aligned_notes[drum]), f"{drum}: alignment changed the number of notes")
+        for before, after in zip(live_notes[drum], aligned_notes[drum]):
+            check(after[0] <= before[0] and after[4] - after[0] == before[4] - before[0] and after[1:4] == before[1:4],
+                  f"{drum}: {before} aligned as {after}")
+            nearest = min(onsets, key=lambda onset: abs(onset - after[0]))
+            if abs(nearest - before[0]) < 0.02 * rate:
+                errors.append(abs(after[0] - nearest) * 1000.0 / rate)
+    errors.sort()
+    check(len(errors) >= 30, f"only {len(errors)} notes on strokes; the check proves little")
+    median, within = errors[len(errors) // 2], sum(1 for e in errors if e <= 1.0) / len(errors)
+    # Live, the notes lie 1.4 to 4.5 ms after the onsets (the peak-scan times); a few notes that the
+    # other drums' bleed armed may stay further off.
+    check(median <= 0.2 and within >= 0.9, f"aligned notes: median {median:.3f} ms from the onsets, {100 * within:.0f} % within 1 ms")
+    print(f"ok   kit: --align onset puts {100 * within:.0f} % of {len(errors)} notes within 1 ms of their strokes' onsets "
+          f"(median {median:.3f} ms), their lengths kept")
+
+
+def check_bleed_guard(paths, folder, session):
+    """The guard only drops notes, each with a reason of at least its decibels; the report lists them."""
+    plain, guarded, report = (os.path.join(folder, name) for name in ("plain.csv", "guarded.csv", "guarded.json"))
+    decibels = 8
+    # Settings that hear the other drums' bleed, so that there is something to drop.
+    low = ["--thresh", "4"]
+    render(paths, session, "--csv", plain, *low, *kit_options(["1", "2", "3"]))
+    result = render(paths, session, "--csv", guarded, "--json", report, "--bleed-guard", str(decibels), *low,
+                    *kit_options(["1", "2", "3"]))
+    before, after = kit_table(plain)[0], kit_table(guarded)[0]
+    with open(report) as f:
+        document = json.load(f)
+    dropped_in_all = 0
+    for entry in document["drums"]:
+        drum = entry["name"]
+        dropped = [(d["sample"], d["note"], d["channel"], d["velocity"], d["off_sample"]) for d in entry["dropped_as_bleed"]]
+        check(sorted(after[drum] + dropped) == sorted(before[drum]), f"{drum}: kept and dropped notes are not the notes without the guard")
+        check(all(d["louder_db"] >= decibels and d["louder_drum"] != drum and abs(d["louder_sample"] - d["onset_sample"]) <= 0.005 * 44100
+                  for d in entry["dropped_as_bleed"]), f"{drum}: a dropped note without a reason")
+        dropped_in_all += len(dropped)
+    lines = [line for line in result.stderr.splitlines() if "bleed guard: dropped" in line]
+    check(dropped_in_all >= 5 and len(lines) == dropped_in_all, f"{dropped_in_all} notes dropped, {len(lines)} reported")
+    print(f"ok   kit: --bleed-guard {decibels} dropped {dropped_in_all} notes, each reported with the louder drum")
+
+
+def kit_errors(paths, folder, session):
+    other_rate, other_length = os.path.join(folder, "rate.wav"), os.path.join(folder, "length.wav")
+    make_pattern(paths, other_rate, "--seconds", "12", "--rate", "48000")
+    make_pattern(paths, other_length, "--seconds", "11")
+    bad = os.path.join(folder, "bad.fxp")
+    write_bytes(bad, preset_program("good", [0.5] * 25)[:100])
+    out = os.path.join(folder, "out")
+    os.mkdir(out)
+    outputs = ["-o", os.path.join(out, "x.mid"), "--csv", os.path.join(out, "x.csv"), "--plot", os.path.join(out, "x.png")]
+    session_in, rate_in, length_in, bad_in = (tool_path(paths, p) for p in (session, other_rate, other_length, bad))
+    cases = [
+        ("kit: no such channel", [session, "--drum", "kick=1", "--drum", "snare=4"], "there is no channel 4"),
+        ("kit: another rate", ["--drum", f"kick={session_in}:1", "--drum", f"snare={rate_in}"], "one sample rate"),
+        ("kit: another length", ["--drum", f"kick={session_in}:1", "--drum", f"snare={length_in}"], "one length"),
+        ("kit: one name twice", [session, "--drum", "kick=1", "--drum", "kick=2"], "two drums named 'kick'"),
+        ("kit: a bad preset", [session, "--drum", "kick=1", "--drum", f"snare=2,preset={bad_in}"], "truncated"),
+        ("kit: a bad setting", [session, "--drum", "kick=1,thresh=900"], "between 0 and 256"),
+        ("kit: an unknown setting", [session, "--drum", "kick=1,loudness=3"], "unknown setting loudness"),
+        ("kit: no source", [session, "--drum", "kick"], "NAME=SOURCE"),
+        ("kit: which file", [session, other_length, "--drum", "kick=1"], "give FILE:CHANNEL"),
+        ("kit: an input no drum reads", [session, other_length, "--drum", f"kick={session_in}:1"], "no --drum reads it"),
+        ("kit: --monitor", [session, "--drum", "kick=1", "--monitor", os.path.join(out, "x.wav")], "for one drum"),
+        ("kit: --channel", [session, "--drum", "kick=1", "--channel", "2"], "not --channel"),
+        ("kit: --align", [session, "--drum", "kick=1", "--align", "early"], "live or onset"),
+        ("kit: --bleed-guard", [session, "--drum", "kick=1", "--bleed-guard", "-3"], "decibels above 0"),
+        ("bleed guard of one drum", [session, "--bleed-guard", "10"], "--drum"),
+    ]
+    expect_failures(paths, folder, out, [(name, arguments + outputs, reason) for name, arguments, reason in cases])
+
+
+def kit(paths, folder):
+    rate = 44100
+    session, truth = os.path.join(folder, "session.wav"), os.path.join(folder, "strokes.csv")
+    make_pattern(paths, session, "--seconds", "12", "--strokes", truth, "--dynamics", "24", "--peak", "-3",
+                 "--track", "kick", "--track", "snare", "--track", "tom")
+    kit_notes = check_kit_against_module(paths, folder, session, rate)
+    check_kit_equals_drums_alone(paths, folder, session, kit_notes)
+    check_kit_files(paths, folder, session)
+    check_kit_alignment(paths, folder, session, truth, rate)
+    check_bleed_guard(paths, folder, session)
+    picture = os.path.join(folder, "kit.png")
+    render(paths, session, "--plot", picture, "--plot-width", "800", *kit_options(["1", "2", "3"]))
+    with open(picture, "rb") as f:
+        header = f.read(24)
+    check(header[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">I", header[16:20])[0] == 800,
+          "the kit's plot is not a PNG of the asked width")
+    print("ok   kit: --plot")
+    kit_errors(paths, folder, session)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for name in ("render", "pattern", "reference", "module"):
         parser.add_argument(f"--{name}", required=True)
     parser.add_argument("--wine", nargs=2, metavar=("RUNNER", "PREFIX"))
     parser.add_argument("--linux-build")
-    checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file, "interrupt": interrupt}
+    checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file, "interrupt": interrupt, "kit": kit}
     parser.add_argument("check", choices=checks)
     paths = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="vorix-render test ö-") as folder:

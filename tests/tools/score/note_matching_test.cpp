@@ -77,4 +77,30 @@ TEST(StrokeTables, ReadTheirColumnsByName) {
   EXPECT_EQ(readStrokeTable(path, strokes).rfind("cannot read '" + path + "'", 0), 0u);
 }
 
+TEST(StrokeTables, OneDrumOfAKitAndTheOthersAsItsBleed) {
+  std::string path = testing::TempDir() + "kit_strokes_test.csv";
+  std::ofstream(path) << "drum,sample,strength,onset\nkick,300,0.9,310\nkick,900,0.5,905\nsnare,100,0.4,104\n"
+                         "snare,600,1.0,602\n";
+  DrumStrokes kick;
+  ASSERT_EQ(readDrumStrokes(path, "kick", kick), "");
+  ASSERT_EQ(kick.strokes.size(), 2u);
+  EXPECT_EQ(kick.strokes[1].sample, 900);
+  EXPECT_EQ(kick.onsets, (std::vector<std::int64_t>{310, 905}));
+  ASSERT_EQ(kick.others.size(), 2u);
+  EXPECT_EQ(kick.others[0].sample, 100);
+  DrumStrokes none;
+  EXPECT_EQ(readDrumStrokes(path, "tom", none), "'" + path + "' holds no rows of the drum 'tom'");
+  // A notes table without a drum column is one drum's; a strokes table must have the column.
+  std::ofstream(path) << "sample,strength,velocity\n100,0.5,64\n";
+  std::vector<MatchNote> notes;
+  EXPECT_EQ(readDrumNotes(path, "kick", notes), "");
+  EXPECT_EQ(notes.size(), 1u);
+  EXPECT_EQ(readDrumStrokes(path, "kick", none),
+            "'" + path + "' has no drum column, so it holds no drum 'kick'");
+  DrumStrokes plain;
+  ASSERT_EQ(readDrumStrokes(path, "", plain), "");
+  EXPECT_EQ(plain.onsets, (std::vector<std::int64_t>{100})); // no onset column: the stroke's sample
+  std::remove(path.c_str());
+}
+
 } // namespace

@@ -1,0 +1,77 @@
+#include "tools/vorix-render/onset_alignment.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+#include "tools/vorix-render/note_report.h"
+
+namespace {
+
+TEST(OnsetAlignment, ThePeakScanDelayCountsSamplesAsTheModulesClockDoes) {
+  struct Case {
+    float peakScan;
+    int sampleRate;
+    std::int64_t samples;
+  };
+  const Case cases[] = {
+      {120.0f, 44100, 120}, {120.7f, 44100, 120}, {0.5f, 44100, 0},
+      {512.0f, 44100, 512}, {120.0f, 88200, 240}, {120.0f, 22050, 60},
+      {120.0f, 48000, 131}, {256.0f, 96000, 558}, {20.0f, 32000, 15},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(peakScanDelay(c.peakScan, c.sampleRate), c.samples) << c.peakScan << " at " << c.sampleRate;
+  }
+}
+
+// A low ring from the stroke before, then a stroke at `onset` that the module would arm on a little
+// later; the attack is found within a few samples of where it begins.
+TEST(OnsetAlignment, TheStrokeStartIsFoundBeforeTheArmingSampleThroughALowRing) {
+  constexpr int kRate = 44100;
+  constexpr std::int64_t kOnset = 800;
+  std::vector<float> samples(1600);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    samples[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 70 * t));
+    if (static_cast<std::int64_t>(i) >= kOnset) {
+      double s = static_cast<double>(static_cast<std::int64_t>(i) - kOnset) / kRate;
+      samples[i] += static_cast<float>(0.4 * std::exp(-s / 0.01) * std::sin(2 * std::numbers::pi * 900 * s));
+    }
+  }
+  const OnsetSearch search = onsetSearch(kRate);
+  for (std::int64_t lateBy : {2, 30, 120, 200}) {
+    std::int64_t start = strokeStart(samples, 0, kOnset + lateBy, 0, search);
+    EXPECT_GE(start, kOnset) << lateBy;
+    EXPECT_LE(start, kOnset + 3) << lateBy;
+  }
+  // Never before the previous note, never after the arming sample.
+  EXPECT_EQ(strokeStart(samples, 0, kOnset + 30, kOnset + 10, search), kOnset + 10);
+  std::vector<float> silence(1600, 0.0f);
+  EXPECT_EQ(strokeStart(silence, 0, 900, 0, search), 900);
+}
+
+TEST(NoteChanges, AMovedNoteKeepsItsLengthAndADroppedOneLosesBothMessages) {
+  const std::vector<SentMidiEvent> sent = {
+      {1000, 0x99, 36, 90}, {1500, 0xB0, 7, 100}, {2000, 0x99, 36, 60},
+      {7000, 0x89, 36, 0},  {8000, 0x89, 36, 0},
+  };
+  std::vector<RenderedNote> notes = pairNotes(sent, moduleVelocityCurves(), 0);
+  ASSERT_EQ(notes.size(), 2u);
+  std::vector<SentMidiEvent> changed = changeNotes(sent, notes, {{-120, false}, {0, true}});
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].sample, 880);
+  EXPECT_EQ(notes[0].offSample, 6880);
+  EXPECT_EQ(notes[0].sentSample, 1000);
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_EQ(changed[0].sample, 880);
+  EXPECT_EQ(changed[1].status, 0xB0); // a message of no note stays
+  EXPECT_EQ(changed[2].sample, 6880);
+  // Nothing moves before the file's start.
+  std::vector<RenderedNote> early = pairNotes(sent, moduleVelocityCurves(), 0);
+  changeNotes(sent, early, {{-5000, false}, {0, false}});
+  EXPECT_EQ(early[0].sample, 0);
+  EXPECT_EQ(early[0].offSample, 6000);
+}
+
+} // namespace
