@@ -25,8 +25,9 @@ int columnOf(const std::vector<std::string>& names, const char* name) {
 }
 
 // The rows of a CSV table with a header line that hold `drum` in their drum column (all rows when
-// `drum` is empty, or when the table has no drum column and `oneDrum` allows it): the columns `first` and `second` as numbers, and `optional` too where the table
-// has it (else it repeats `first`). `others` receives the same of the rows of other drums.
+// `drum` is empty, or when the table has no drum column and `oneDrum` allows it): the columns `first` and
+// `second` as numbers, and `optional` too where the table has it (else it repeats `first`). `others` receives
+// the same of the rows of other drums.
 struct Row {
   double first = 0.0;
   double second = 0.0;
@@ -34,7 +35,8 @@ struct Row {
 };
 
 std::string readRows(const std::string& path, const char* first, const char* second, const char* optional,
-                     const std::string& drum, bool oneDrum, std::vector<Row>& rows, std::vector<Row>* others) {
+                     const std::string& drum, bool oneDrum, std::vector<Row>& rows,
+                     std::vector<Row>* others) {
   // The path is UTF-8; as a filesystem path it opens through Windows' wide-character calls too.
   std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())));
   if (!in) {
