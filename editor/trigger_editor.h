@@ -63,7 +63,7 @@ public:
   std::uint8_t pageItemAt(int page, int x, int y) const;
 
 private:
-  friend struct EditorInspection; // the unit tests' look inside
+  friend struct EditorInternals; // the unit tests' look inside
 
   void releaseWindowResources();
   void buildHitMaps();

@@ -6,7 +6,7 @@
 #include "platform/win32/native_test_hooks.h"
 #include "plugin/trigger_effect.h"
 #include "tests/fuzz/fuzz_reader.h"
-#include "tests/unit/editor/editor_inspection.h"
+#include "tests/unit/editor/editor_internals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,7 +345,7 @@ private:
     const TriggerEditor& editor = *effect->triggerEditor();
     require(std::memchr(editor.readout(), 0, kReadoutTextSize) != nullptr,
             "a readout text without its terminator");
-    require(std::memchr(EditorInspection::digitText(editor), 0, kDigitTextSize) != nullptr,
+    require(std::memchr(EditorInternals::digitText(editor), 0, kDigitTextSize) != nullptr,
             "digit text without its terminator");
   }
 

@@ -1,6 +1,6 @@
 #include "editor/editor_window.h"
 
-#include "editor_inspection.h"
+#include "editor_internals.h"
 #include "open_editor.h"
 #include "plugin/module.h"
 
@@ -41,10 +41,10 @@ TEST_F(EditorWindow, OpenMakesTheChildWindowItsResourcesAndTheTimer) {
   EXPECT_EQ(info.height, kEditorHeight);
   EXPECT_EQ(reinterpret_cast<TriggerEditor*>(GetWindowLongPtrA(editor.window(), GWLP_USERDATA)), &editor);
   EXPECT_EQ(nativeTimerPeriod(editor.window(), editor.timer()), 50u);
-  EXPECT_EQ(nativeBitmapSize(EditorInspection::spriteBitmap(editor)).width, kSpriteSheetWidth);
-  EXPECT_EQ(nativeBitmapSize(EditorInspection::backgroundBitmap(editor)).height, kBackgroundHeight);
+  EXPECT_EQ(nativeBitmapSize(EditorInternals::spriteBitmap(editor)).width, kSpriteSheetWidth);
+  EXPECT_EQ(nativeBitmapSize(EditorInternals::backgroundBitmap(editor)).height, kBackgroundHeight);
   EXPECT_TRUE(editor.isOpen());
-  EXPECT_TRUE(EditorInspection::resourcesHeld(editor));
+  EXPECT_TRUE(EditorInternals::resourcesHeld(editor));
 
   const NativeObjectCounts open = nativeObjectCounts();
   EXPECT_EQ(open.windows, before.windows + 1);
@@ -56,7 +56,7 @@ TEST_F(EditorWindow, OpenMakesTheChildWindowItsResourcesAndTheTimer) {
   editor.close();
   EXPECT_EQ(nativeObjectCounts(), before);
   EXPECT_FALSE(editor.isOpen());
-  EXPECT_FALSE(EditorInspection::resourcesHeld(editor));
+  EXPECT_FALSE(EditorInternals::resourcesHeld(editor));
 }
 
 TEST_F(EditorWindow, TheClassHasNoStylesNoCursorAndTheButtonFaceBrush) {
@@ -176,11 +176,11 @@ TEST_F(EditorWindow, CloseEndsAGestureInProgress) {
   auto effect = makeEffect();
   TriggerEditor& editor = *effect->triggerEditor();
   editor.open(parent);
-  EditorInspection::setGesture(editor, 7);
-  EditorInspection::setKnobQuadrant(editor, KnobQuadrant::kLeftBelow);
+  EditorInternals::setGesture(editor, 7);
+  EditorInternals::setKnobQuadrant(editor, KnobQuadrant::kLeftBelow);
   editor.close();
   EXPECT_EQ(editor.gesture(), 0);
-  EXPECT_EQ(EditorInspection::knobQuadrant(editor), KnobQuadrant::kNone);
+  EXPECT_EQ(EditorInternals::knobQuadrant(editor), KnobQuadrant::kNone);
 }
 
 class WindowProcedure : public OpenEditor {

@@ -1,7 +1,7 @@
 #include "editor/hit_maps.h"
 #include "editor/trigger_editor.h"
 #include "plugin/trigger_effect.h"
-#include "tests/unit/editor/editor_inspection.h"
+#include "tests/unit/editor/editor_internals.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     editor = effect->triggerEditor();
     ASSERT_NE(editor, nullptr);
-    EditorInspection::buildHitMaps(*editor);
+    EditorInternals::buildHitMaps(*editor);
   }
 
   std::unique_ptr<TriggerEffect> effect = std::make_unique<TriggerEffect>(silentHost);
@@ -101,11 +101,11 @@ TEST_F(HitMaps, OtherPagesHoldNoButtons) {
 }
 
 TEST_F(HitMaps, BuildingAgainStartsFromClearedMaps) {
-  std::uint8_t* controls = EditorInspection::controlMap(*editor);
-  std::uint8_t* pages = EditorInspection::pageMaps(*editor);
+  std::uint8_t* controls = EditorInternals::controlMap(*editor);
+  std::uint8_t* pages = EditorInternals::pageMaps(*editor);
   std::fill(controls, controls + kControlMapSize, 77);
   std::fill(pages, pages + kPageMapsSize, 5);
-  EditorInspection::buildHitMaps(*editor);
+  EditorInternals::buildHitMaps(*editor);
   EXPECT_EQ(editor->controlAt(0, 0), kControlNone);
   EXPECT_EQ(editor->controlAt(48, 16), kControlNone);
   EXPECT_EQ(editor->controlAt(16, 16), kNote);

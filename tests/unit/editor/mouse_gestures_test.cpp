@@ -1,4 +1,4 @@
-#include "tests/unit/editor/editor_inspection.h"
+#include "tests/unit/editor/editor_internals.h"
 #include "tests/unit/editor/mouse_test_window.h"
 
 #include <algorithm>
@@ -277,7 +277,7 @@ TEST_F(MouseGestures, CodesOutsideTheGestureTableOnlyRepaint) {
     for (int i = 0; i < kParameterCount; ++i) {
       before[i] = programSlot(i);
     }
-    EditorInspection::setGesture(editor(), static_cast<std::int8_t>(code));
+    EditorInternals::setGesture(editor(), static_cast<std::int8_t>(code));
     tick(3);
     for (int i = 0; i < kParameterCount; ++i) {
       EXPECT_EQ(programSlot(i), before[i]) << "code " << code << " parameter " << i;
@@ -287,8 +287,8 @@ TEST_F(MouseGestures, CodesOutsideTheGestureTableOnlyRepaint) {
 
 TEST_F(MouseGestures, EveryOpenBuildsTheHitMapsAnew) {
   editor().close();
-  std::uint8_t* controls = EditorInspection::controlMap(editor());
-  std::uint8_t* pages = EditorInspection::pageMaps(editor());
+  std::uint8_t* controls = EditorInternals::controlMap(editor());
+  std::uint8_t* pages = EditorInternals::pageMaps(editor());
   std::fill(controls, controls + kControlMapSize, kControlNone);
   std::fill(pages, pages + kPageMapsSize, kPageItemZoomDown);
   ASSERT_TRUE(editor().open(parent));

@@ -1,6 +1,6 @@
 #include "editor/draw/panel_painter.h"
 
-#include "editor_inspection.h"
+#include "editor_internals.h"
 #include "open_editor.h"
 
 #include <limits>
@@ -251,12 +251,12 @@ TEST_F(PanelPainting, AFullPaintWithNothingPendingLeavesTheBackgroundsBareGrid) 
 
 TEST_F(PanelPainting, NothingIsPaintedOrChangedWhileTheWindowIsNotOpen) {
   scribble(0, 0, kEditorWidth, kEditorHeight);
-  EditorInspection::setWindowOpen(editor(), false);
+  EditorInternals::setWindowOpen(editor(), false);
   display().capture.scopeRedraw.set(ScopeRedraw::kRedrawRequested);
   editor().paintEditor(true);
   EXPECT_EQ(windowPixel(30, 20), kWhite);
   EXPECT_EQ(display().capture.scopeRedraw.get(), ScopeRedraw::kRedrawRequested);
-  EditorInspection::setWindowOpen(editor(), true);
+  EditorInternals::setWindowOpen(editor(), true);
 }
 
 // Whatever a host sets, the editor writes into the sprite sheet only inside its two work areas.
@@ -294,7 +294,7 @@ TEST_F(PanelPainting, NoValueDrawsOutsideTheWorkAreas) {
   for (int y = 0; y < kSpriteSheetHeight; ++y) {
     for (int x = 0; x < kSpriteSheetWidth; ++x) {
       if (!kScopeSurface.contains(x, y) && !kDigitScratch.contains(x, y)) {
-        ASSERT_EQ(GetPixel(EditorInspection::spriteDC(editor()), x, y), sprites.pixel(x, y))
+        ASSERT_EQ(GetPixel(EditorInternals::spriteDC(editor()), x, y), sprites.pixel(x, y))
             << "sprite sheet (" << x << ", " << y << ")";
       }
     }

@@ -1,7 +1,7 @@
 #include "editor/draw/value_readout.h"
 
 #include "editor/draw/scope_view.h"
-#include "editor_inspection.h"
+#include "editor_internals.h"
 #include "open_editor.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ TEST_F(Readout, ShowsEachParameterInItsFormat) {
       {kPeakScan, -300, "1:00;"},
   };
   for (const ReadoutCase& c : cases) {
-    EditorInspection::hideReadout(editor());
+    EditorInternals::hideReadout(editor());
     editor().showReadout(c.parameter, c.value);
     EXPECT_STREQ(editor().readout(), c.text) << c.parameter << " at " << c.value;
     EXPECT_TRUE(editor().readoutShown());
@@ -132,7 +132,7 @@ TEST_F(ReadoutDrawing, AHiddenReadoutIsLeftOutOfTheNextPicture) {
   editor().showReadout(kThreshold, 22);
   showScope();
   ASSERT_TRUE(scopeShowsSprite(largeGlyphCell('2'), kReadoutCentreX - 16, kReadoutTop));
-  EditorInspection::hideReadout(editor());
+  EditorInternals::hideReadout(editor());
   paintScope();
   EXPECT_STREQ(editor().readout(), "22");
   EXPECT_EQ(scopePixel(kReadoutCentreX - 8, kReadoutTop + 8),

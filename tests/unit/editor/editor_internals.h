@@ -4,7 +4,7 @@
 
 #include "editor/trigger_editor.h"
 
-struct EditorInspection {
+struct EditorInternals {
   static std::uint8_t* controlMap(TriggerEditor& editor) { return editor.controlMap; }
   static std::uint8_t* pageMaps(TriggerEditor& editor) { return editor.pageMaps; }
   static void buildHitMaps(TriggerEditor& editor) { editor.buildHitMaps(); }
