@@ -9,7 +9,7 @@
 #include "tools/vorix-render/render_parameters.h"
 
 const char* const kUsageText = R"(usage: vorix-render IN -o OUT.mid [options]
-       vorix-render IN... -o OUT.mid --drum SPEC [--drum SPEC ...] [options]
+       vorix-render IN... -o OUT.mid --drum NAME=SOURCE[,...] [--drum ...] [options]
        vorix-render --list-params [--module PATH]
 
 Runs the audio file IN through the Vorix Trigger module, the same binary a host loads, and writes
@@ -184,10 +184,10 @@ namespace {
 // The options of the kit run and the note timing, which the table above does not hold.
 std::string applyKitOption(const std::string& name, const char* value, RenderOptions& options) {
   if (name == "--drum") {
-    DrumSpec spec;
-    std::string problem = parseDrumSpec(value, spec);
+    DrumOption drum;
+    std::string problem = parseDrumOption(value, drum);
     if (problem.empty()) {
-      options.drums.push_back(std::move(spec));
+      options.drums.push_back(std::move(drum));
     }
     return problem;
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parameters/parameter_table.h"
-#include "tools/vorix-render/drum_spec.h"
+#include "tools/vorix-render/drum_option.h"
 
 // Where the notes go: where the module sent them, or onto the strokes' starts.
 enum class NoteAlignment { kLive, kOnset };
@@ -32,7 +32,7 @@ struct RenderOptions {
   // Plain values in command-line order; a later one for the same parameter wins.
   std::vector<std::pair<ParameterId, double>> parameters;
   // A kit run: one effect per drum. Without any, the one-drum form.
-  std::vector<DrumSpec> drums;
+  std::vector<DrumOption> drums;
   NoteAlignment alignment = NoteAlignment::kLive;
   double bleedGuardDb = 0.0; // 0: no bleed guard
   bool channelGiven = false;

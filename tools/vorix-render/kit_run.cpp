@@ -13,7 +13,7 @@ namespace {
 
 // A drum without a file of its own reads the one input file; every input file must be some drum's.
 std::string resolveFiles(const RenderOptions& options, std::vector<std::string>& files) {
-  for (const DrumSpec& drum : options.drums) {
+  for (const DrumOption& drum : options.drums) {
     if (!drum.file.empty()) {
       files.push_back(drum.file);
     } else if (options.inputPaths.size() == 1) {
@@ -34,7 +34,7 @@ std::string resolveFiles(const RenderOptions& options, std::vector<std::string>&
 }
 
 // The command line's program, preset and parameters for every drum, the drum's own over them.
-TriggerSetup drumSetup(const RenderOptions& options, const DrumSpec& drum, const std::string& modulePath,
+TriggerSetup drumSetup(const RenderOptions& options, const DrumOption& drum, const std::string& modulePath,
                        int sampleRate) {
   TriggerSetup setup;
   setup.modulePath = modulePath;
@@ -90,10 +90,10 @@ std::string planKit(const RenderOptions& options, const std::string& modulePath,
     return problem;
   }
   for (std::size_t i = 0; i < options.drums.size(); ++i) {
-    const DrumSpec& spec = options.drums[i];
+    const DrumOption& drum = options.drums[i];
     AudioSource source;
-    if (std::string problem = source.open(files[i], spec.channel); !problem.empty()) {
-      return "drum '" + spec.name + "': " + problem;
+    if (std::string problem = source.open(files[i], drum.channel); !problem.empty()) {
+      return "drum '" + drum.name + "': " + problem;
     }
     const KitDrumPlan* first = plan.drums.empty() ? nullptr : &plan.drums.front();
     if (first != nullptr && source.sampleRate() != plan.sampleRate) {
@@ -107,8 +107,8 @@ std::string planKit(const RenderOptions& options, const std::string& modulePath,
     }
     plan.sampleRate = source.sampleRate();
     plan.frames = source.frames();
-    plan.drums.push_back({spec.name, files[i], spec.channel, source.channels(), source.formatName(),
-                          drumSetup(options, spec, modulePath, source.sampleRate())});
+    plan.drums.push_back({drum.name, files[i], drum.channel, source.channels(), source.formatName(),
+                          drumSetup(options, drum, modulePath, source.sampleRate())});
   }
   return {};
 }

@@ -1,4 +1,4 @@
-#include "tools/vorix-render/drum_spec.h"
+#include "tools/vorix-render/drum_option.h"
 
 #include <cctype>
 
@@ -40,7 +40,7 @@ bool allDigits(const std::string& text) {
 }
 
 // FILE:CHANNEL, FILE or CHANNEL; a colon followed by anything but digits belongs to the file name.
-std::string parseSource(const std::string& source, const std::string& drum, DrumSpec& spec) {
+std::string parseSource(const std::string& source, const std::string& drum, DrumOption& option) {
   if (source.empty()) {
     return drum + ": no source; give FILE:CHANNEL, FILE or CHANNEL after the name";
   }
@@ -49,18 +49,18 @@ std::string parseSource(const std::string& source, const std::string& drum, Drum
     channel = source;
   } else if (std::size_t colon = source.rfind(':');
              colon != std::string::npos && allDigits(source.substr(colon + 1))) {
-    spec.file = source.substr(0, colon);
+    option.file = source.substr(0, colon);
     channel = source.substr(colon + 1);
   } else {
-    spec.file = source;
+    option.file = source;
   }
-  if (!channel.empty() && !readWholeNumber(channel.c_str(), 1, 1 << 20, spec.channel)) {
+  if (!channel.empty() && !readWholeNumber(channel.c_str(), 1, 1 << 20, option.channel)) {
     return drum + ": the channel must be a whole number from 1, not '" + channel + "'";
   }
   return {};
 }
 
-std::string parseSetting(const std::string& field, const std::string& drum, DrumSpec& spec) {
+std::string parseSetting(const std::string& field, const std::string& drum, DrumOption& option) {
   std::size_t equals = field.find('=');
   if (equals == std::string::npos || equals == 0) {
     return drum + ": '" + field + "' is no KEY=VALUE setting";
@@ -71,11 +71,11 @@ std::string parseSetting(const std::string& field, const std::string& drum, Drum
     if (value.empty()) {
       return drum + ": preset= needs a file name";
     }
-    spec.presetPath = value;
+    option.presetPath = value;
     return {};
   }
   if (key == "program") {
-    return readWholeNumber(value.c_str(), 1, kProgramCount, spec.program)
+    return readWholeNumber(value.c_str(), 1, kProgramCount, option.program)
                ? std::string()
                : drum + ": program needs a whole number from 1 to " + std::to_string(kProgramCount) +
                      ", not '" + value + "'";
@@ -88,29 +88,29 @@ std::string parseSetting(const std::string& field, const std::string& drum, Drum
   if (std::string problem = readParameterValue(*id, key, value.c_str(), plain); !problem.empty()) {
     return drum + ": " + problem;
   }
-  spec.parameters.emplace_back(*id, plain);
+  option.parameters.emplace_back(*id, plain);
   return {};
 }
 
 } // namespace
 
-std::string parseDrumSpec(const std::string& text, DrumSpec& spec) {
+std::string parseDrumOption(const std::string& text, DrumOption& option) {
   std::vector<std::string> fields = commaFields(text);
   std::size_t equals = fields.front().find('=');
   if (equals == std::string::npos) {
     return "--drum " + text + ": give NAME=SOURCE first (kick=session.wav:1)";
   }
-  spec.name = fields.front().substr(0, equals);
-  if (!usableName(spec.name)) {
+  option.name = fields.front().substr(0, equals);
+  if (!usableName(option.name)) {
     return "--drum " + text + ": a drum's name is 1 to " + std::to_string(kLongestName) +
            " letters, digits, spaces, '-', '_', '.' or '+'";
   }
-  std::string drum = "drum '" + spec.name + "'";
-  if (std::string problem = parseSource(fields.front().substr(equals + 1), drum, spec); !problem.empty()) {
+  std::string drum = "drum '" + option.name + "'";
+  if (std::string problem = parseSource(fields.front().substr(equals + 1), drum, option); !problem.empty()) {
     return problem;
   }
   for (std::size_t i = 1; i < fields.size(); ++i) {
-    if (std::string problem = parseSetting(fields[i], drum, spec); !problem.empty()) {
+    if (std::string problem = parseSetting(fields[i], drum, option); !problem.empty()) {
       return problem;
     }
   }

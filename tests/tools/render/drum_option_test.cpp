@@ -1,4 +1,4 @@
-#include "tools/vorix-render/drum_spec.h"
+#include "tools/vorix-render/drum_option.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(DrumSpec, ReadsTheSourceInEachFormAndTheSettingsInOrder) {
+TEST(DrumOption, ReadsTheSourceInEachFormAndTheSettingsInOrder) {
   struct Case {
     const char* text;
     const char* file;
@@ -18,22 +18,22 @@ TEST(DrumSpec, ReadsTheSourceInEachFormAndTheSettingsInOrder) {
       {"kick=folder/a:b.wav:12", "folder/a:b.wav", 12},
   };
   for (const Case& c : cases) {
-    DrumSpec spec;
-    ASSERT_EQ(parseDrumSpec(c.text, spec), "") << c.text;
-    EXPECT_EQ(spec.name, "kick");
-    EXPECT_EQ(spec.file, c.file) << c.text;
-    EXPECT_EQ(spec.channel, c.channel) << c.text;
+    DrumOption option;
+    ASSERT_EQ(parseDrumOption(c.text, option), "") << c.text;
+    EXPECT_EQ(option.name, "kick");
+    EXPECT_EQ(option.file, c.file) << c.text;
+    EXPECT_EQ(option.channel, c.channel) << c.text;
   }
-  DrumSpec spec;
-  ASSERT_EQ(parseDrumSpec("floor tom=2,note=41,preset=floor.fxp,program=3,thresh=30,note=43", spec), "");
-  EXPECT_EQ(spec.name, "floor tom");
-  EXPECT_EQ(spec.presetPath, "floor.fxp");
-  EXPECT_EQ(spec.program, 3);
+  DrumOption option;
+  ASSERT_EQ(parseDrumOption("floor tom=2,note=41,preset=floor.fxp,program=3,thresh=30,note=43", option), "");
+  EXPECT_EQ(option.name, "floor tom");
+  EXPECT_EQ(option.presetPath, "floor.fxp");
+  EXPECT_EQ(option.program, 3);
   const std::vector<std::pair<ParameterId, double>> expected = {{kNote, 41}, {kThreshold, 30}, {kNote, 43}};
-  EXPECT_EQ(spec.parameters, expected);
+  EXPECT_EQ(option.parameters, expected);
 }
 
-TEST(DrumSpec, SaysWhatIsWrongWithABadOne) {
+TEST(DrumOption, SaysWhatIsWrongWithABadOne) {
   const std::pair<const char*, const char*> cases[] = {
       {"kick", "give NAME=SOURCE first"},
       {"=1", "a drum's name is"},
@@ -51,8 +51,8 @@ TEST(DrumSpec, SaysWhatIsWrongWithABadOne) {
       {"kick=1,preset=", "drum 'kick': preset= needs a file name"},
   };
   for (const auto& [text, reason] : cases) {
-    DrumSpec spec;
-    std::string problem = parseDrumSpec(text, spec);
+    DrumOption option;
+    std::string problem = parseDrumOption(text, option);
     EXPECT_NE(problem.find(reason), std::string::npos) << text << ": " << problem;
   }
 }

@@ -9,7 +9,7 @@
 
 #include "parameters/parameter_table.h"
 
-struct DrumSpec {
+struct DrumOption {
   std::string name;
   std::string file; // empty: the one input file
   int channel = 1;  // counted from 1
@@ -20,4 +20,4 @@ struct DrumSpec {
 };
 
 // An empty result, or a one-line reason the text is not a usable drum.
-std::string parseDrumSpec(const std::string& text, DrumSpec& spec);
+std::string parseDrumOption(const std::string& text, DrumOption& option);
