@@ -37,4 +37,4 @@ VORIX_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
   return effect->getAeffect();
 }
 
-}  // extern "C"
+} // extern "C"
