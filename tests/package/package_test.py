@@ -23,11 +23,14 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import tarfile
 import tempfile
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import tool_runs  # noqa: E402
+from tool_runs import windows_path  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
@@ -50,41 +53,18 @@ PACKAGES = {
 SCOPE_MARKERS = (21, 22)
 
 
-class Failure(Exception):
-    pass
-
-
 def check(condition, message):
-    if not condition:
-        raise Failure(message)
+    tool_runs.check(condition, message)
     print(f"ok   {message}")
 
 
-def status_and_output(command):
-    # The output through files, not pipes: wine's helper processes inherit a program's streams and
-    # outlive it, and a pipe would stay open until they end.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command, stdout=out, stderr=err).returncode
-        out.seek(0)
-        err.seek(0)
-        return status, out.read().decode(), err.read().decode()
-
-
 def run(command):
-    status, output, errors = status_and_output(command)
-    if status != 0:
-        raise Failure(f"{' '.join(command)} failed ({status}): {errors.strip()}")
-    return output
+    return tool_runs.run(command).stdout
 
 
 def project_version():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
         return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
-
-
-def windows_path(path):
-    """The path as a Windows program under wine takes it: a new wine prefix shows / as drive Z:."""
-    return "Z:" + path.replace("/", "\\")
 
 
 def windows_argument(argument):
@@ -140,11 +120,11 @@ def check_tables(kind, folder, reader):
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
         if name.endswith((".exe", ".dll")):
-            status, report, _ = status_and_output(["sh", script, reader, path])
-            check(status == 0, f"{kind}: {name} imports only Windows' own DLLs: {' '.join(report.split())}")
+            result = tool_runs.completed(["sh", script, reader, path])
+            check(result.returncode == 0, f"{kind}: {name} imports only Windows' own DLLs: {' '.join(result.stdout.split())}")
         elif name == "vorixtrigger.so":
-            status, report, _ = status_and_output(["sh", script, "nm", path, reader])
-            check(status == 0, f"{kind}: {name} is self-contained: {' '.join(report.split())}")
+            result = tool_runs.completed(["sh", script, "nm", path, reader])
+            check(result.returncode == 0, f"{kind}: {name} is self-contained: {' '.join(result.stdout.split())}")
         elif os.path.isfile(path) and os.access(path, os.X_OK):
             paths = re.findall(r"\((?:RPATH|RUNPATH)\).*\[(.*)\]", run([reader, "-d", path]))
             check(all(p == "$ORIGIN" for p in paths), f"{kind}: {name} looks for its libraries only beside itself")
@@ -258,7 +238,7 @@ def main():
             take = check_programs(unpacked, folder)
             check_fit(unpacked, folder, take)
             check_example_presets(unpacked, folder, take)
-        except Failure as failure:
+        except tool_runs.Failure as failure:
             print(f"FAIL {failure}")
             return 1
     print("package: every check passed")

@@ -28,42 +28,16 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "support"))
+from tool_runs import Failure, check, run, under_wine, windows_path  # noqa: E402
+
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
 SNARE = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def run(command, expect_success=True):
-    # The output through files, not pipes: wine's helper processes inherit a program's streams and
-    # outlive it, and a pipe would stay open until they end.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command, stdout=out, stderr=err).returncode
-        out.seek(0)
-        err.seek(0)
-        result = subprocess.CompletedProcess(command, status, out.read().decode(), err.read().decode())
-    if expect_success and result.returncode != 0:
-        raise Failure(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
-    return result
-
-
-def windows_path(path):
-    """A path as a program under wine takes it: a new wine prefix shows the root folder as drive Z:."""
-    return "Z:" + path.replace("/", "\\")
-
-
 def tool(paths, command):
     """A command of the tools under test: as it is, or under wine with its paths in Windows' form."""
-    if not paths.wine:
-        return command
-    return [*paths.wine, *(windows_path(a) if a.startswith("/") else a for a in command)]
+    return under_wine(paths.wine, command)
 
 
 def fit(paths, *arguments, expect_success=True):

@@ -22,7 +22,6 @@ The files live in a folder whose name has a space and letters beyond ASCII.
 """
 import argparse
 import csv
-import io
 import json
 import os
 import struct
@@ -35,40 +34,18 @@ import wave
 
 import mido
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "support"))
+from tool_runs import Failure, check, run, under_wine  # noqa: E402
+
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
 SNARE_LAYERS = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
 # Parameter indices of the module, for render_reference.
 INDEX = {"note": 1, "chan": 2, "length": 3, "thresh": 8, "pscan": 9, "curve": 24, "masktime": 23}
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def run(command, expect_success=True):
-    # The output through files, not pipes: wine's helper processes inherit a program's streams and
-    # outlive it, and a pipe would stay open until they end.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command, stdout=out, stderr=err).returncode
-        out.seek(0)
-        err.seek(0)
-        result = subprocess.CompletedProcess(command, status, out.read().decode(), err.read().decode())
-    if expect_success and result.returncode != 0:
-        raise Failure(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
-    return result
-
-
 def tool(paths, command):
-    """A command of the tools under test: as it is, or under wine with its paths in Windows' form
-    (a new wine prefix shows the root folder as drive Z:)."""
-    if not paths.wine:
-        return command
-    return [*paths.wine, *("Z:" + a.replace("/", "\\") if a.startswith("/") else a for a in command)]
+    """A command of the tools under test: as it is, or under wine with its paths in Windows' form."""
+    return under_wine(paths.wine, command)
 
 
 def tool_path(paths, path):
@@ -484,7 +461,7 @@ def interrupt(paths, folder):
 
 
 KIT_DRUMS = (("kick", 36), ("snare", 38), ("tom", 45))
-# Settings per drum, as a drum spec gives them and as render_reference takes them.
+# Settings per drum, as a --drum option gives them and as render_reference takes them.
 KIT_SETTINGS = {"kick": {"note": 36, "pscan": 200, "thresh": 20}, "snare": {"note": 38, "pscan": 60, "curve": 30},
                 "tom": {"note": 45, "chan": 2, "length": 8}}
 
@@ -593,8 +570,7 @@ def check_kit_files(paths, folder, session):
     one, several = os.path.join(folder, "one.csv"), os.path.join(folder, "several.csv")
     render(paths, session, "--csv", one, *kit_options(["1", "2", "3"]))
     render(paths, *files, "--csv", several, *kit_options([tool_path(paths, f) for f in files]))
-    with open(one) as a, open(several) as b:
-        check(kit_table(one)[0] == kit_table(several)[0], "separate files give other notes than one file's channels")
+    check(kit_table(one)[0] == kit_table(several)[0], "separate files give other notes than one file's channels")
     print("ok   kit: three mono files give the notes of the three channels of one file")
 
 
