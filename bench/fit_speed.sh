@@ -16,10 +16,8 @@ pattern=$build/tools/vorix-pattern/vorix-pattern
 runs=3
 budget=20
 
-for program in "$fit" "$pattern"; do
-  [ -x "$program" ] || { echo "bench: $program is missing; build the targets vorix_fit vorix_pattern" >&2; exit 1; }
-done
-cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+require_programs "vorix_fit vorix_pattern" "$fit" "$pattern"
+cores=$(first_cores 2)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

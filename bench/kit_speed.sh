@@ -16,10 +16,8 @@ pattern=$build/tools/vorix-pattern/vorix-pattern
 seconds=600
 runs=3
 
-for program in "$render" "$pattern"; do
-  [ -x "$program" ] || { echo "bench: $program is missing; build the targets vorix_render vorix_pattern" >&2; exit 1; }
-done
-cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:3])))')
+require_programs "vorix_render vorix_pattern" "$render" "$pattern"
+cores=$(first_cores 3)
 one_core=${cores%%,*}
 
 work=$(mktemp -d)

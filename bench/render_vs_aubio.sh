@@ -15,9 +15,7 @@ pattern=$build/tools/vorix-pattern/vorix-pattern
 seconds=600
 runs=3
 
-for program in "$render" "$pattern"; do
-  [ -x "$program" ] || { echo "bench: $program is missing; build the targets vorix_render vorix_pattern" >&2; exit 1; }
-done
+require_programs "vorix_render vorix_pattern" "$render" "$pattern"
 command -v aubioonset >/dev/null || { echo "bench: aubioonset is missing (apt-get install aubio-tools)" >&2; exit 1; }
 
 work=$(mktemp -d)

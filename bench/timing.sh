@@ -27,3 +27,18 @@ snare_layers() {
     echo "$kit/PearlSnare-$level.wav"
   done
 }
+
+# require_programs TARGETS PROGRAM...: stops the benchmark when a program it runs is not built,
+# naming the build targets that make them.
+require_programs() {
+  local targets=$1 program
+  shift
+  for program in "$@"; do
+    [ -x "$program" ] || { echo "bench: $program is missing; build the targets $targets" >&2; exit 1; }
+  done
+}
+
+# first_cores N: the first N cores this process may use, as taskset takes them (0,1,...).
+first_cores() {
+  python3 -c 'import os, sys; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:int(sys.argv[1])])))' "$1"
+}
