@@ -36,9 +36,10 @@ Outputs (at least one):
 
 Input and module:
   --channel N            the channel carrying the trigger, counted from 1 (default 1)
-  --module PATH          the module to load (default: vorixtrigger-shared-layer.so, the module over
-                         the shared Win32 layer that shows the plot its editor, beside this program
-                         or in the build's plugin folder)
+  --module PATH          the module to load (default: the plug-in beside this program or in the
+                         build's plugin folder: vorixtrigger.dll on Windows; on Linux
+                         vorixtrigger-shared-layer.so, the module over the shared Win32 layer that
+                         shows the plot its editor)
   --program P            select program P (1 to 8) before the parameters below apply; without it
                          the module's start values apply (note 36; the programs hold note 38)
   --preset FILE          load a VST 2 preset file into the plug-in as a host does (the program's
