@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kNearSeconds = 0.005;
-constexpr double kLevelSeconds = 0.010;
+constexpr double kNearSeconds = 0.010;
+constexpr double kLevelSeconds = 0.015;
 
 double decibelsOver(double louder, double quieter) {
   if (louder <= 0.0) {

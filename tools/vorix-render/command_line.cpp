@@ -87,7 +87,7 @@ thread each; the MIDI file is then format 1, with a tempo track and a track name
                          The files must share one sample rate and one length; a name is used once.
                          The tables gain a drum column; --monitor and --save-preset are for one
                          drum, and --channel is given in each SOURCE instead.
-  --bleed-guard DB       drop a drum's note when, within 5 ms of it, another drum has a note whose
+  --bleed-guard DB       drop a drum's note when, within 10 ms of it, another drum has a note whose
                          own channel is DB decibels or more louder there than this drum's channel:
                          the other drum heard through this one's microphone. Off by default; the
                          report lists every note it dropped and why

@@ -9,14 +9,18 @@
 namespace {
 
 constexpr float kClockRate = 44100.0f;
-constexpr double kSearchSeconds = 0.005;
+constexpr double kSearchSeconds = 0.015;
 constexpr double kPeakSeconds = 0.003;
 constexpr double kBackgroundSeconds = 0.003;
+constexpr double kLullSeconds = 0.002;
 constexpr double kHighPassHz = 1000.0;
-// The attack begins at the first sample whose high-passed magnitude reaches this share of the
-// stroke's largest near the arming sample, and this many times the background's median.
+// The attack is the run of high-passed magnitudes that reach this share of the stroke's largest
+// near the arming sample, and this many times the median of the background just before the run.
 constexpr double kShareOfPeak = 0.1;
 constexpr double kTimesBackground = 4.0;
+// A ring or a bleed just before the stroke raises the threshold, which shortens the run and moves
+// the background after it; twice settles every case seen on recorded kits.
+constexpr int kBackgroundRaises = 2;
 
 std::int64_t samplesOf(double seconds, int sampleRate) {
   return std::llround(seconds * sampleRate);
@@ -43,6 +47,34 @@ double median(std::vector<double> values) {
   return *middle;
 }
 
+// The first sample of the run that ends at `last`: walking back, the samples that reach
+// `threshold`, with lulls shorter than `lull` between them (a low attack dips between its swings),
+// down to `first`.
+std::size_t runStart(const std::vector<double>& magnitudes, std::size_t first, std::size_t last,
+                     double threshold, std::size_t lull) {
+  std::size_t start = last;
+  std::size_t quiet = 0;
+  for (std::size_t i = last; i > first && quiet < lull;) {
+    --i;
+    if (magnitudes[i] >= threshold) {
+      start = i;
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return start;
+}
+
+// The median over the `quiet` samples that end a lull before `start`.
+double backgroundBefore(const std::vector<double>& magnitudes, std::size_t start, std::size_t lull,
+                        std::size_t quiet) {
+  const std::size_t end = start - std::min(start, lull);
+  return median(
+      std::vector<double>(magnitudes.begin() + static_cast<std::ptrdiff_t>(end - std::min(end, quiet)),
+                          magnitudes.begin() + static_cast<std::ptrdiff_t>(end)));
+}
+
 } // namespace
 
 std::int64_t peakScanDelay(float peakScan, int sampleRate) {
@@ -59,7 +91,7 @@ std::int64_t peakScanDelay(float peakScan, int sampleRate) {
 
 OnsetSearch onsetSearch(int sampleRate) {
   return {samplesOf(kSearchSeconds, sampleRate), samplesOf(kPeakSeconds, sampleRate),
-          samplesOf(kBackgroundSeconds, sampleRate),
+          samplesOf(kBackgroundSeconds, sampleRate), samplesOf(kLullSeconds, sampleRate),
           std::exp(-2.0 * std::numbers::pi * kHighPassHz / sampleRate)};
 }
 
@@ -77,16 +109,22 @@ std::int64_t strokeStart(std::span<const float> samples, std::int64_t begin, std
   const double peak = *std::max_element(
       magnitudes.begin() + static_cast<std::ptrdiff_t>(at(arm)),
       magnitudes.begin() + static_cast<std::ptrdiff_t>(std::max(at(arm + search.after), at(arm) + 1)));
-  const double background =
-      median(std::vector<double>(magnitudes.begin() + static_cast<std::ptrdiff_t>(at(from - search.quiet)),
-                                 magnitudes.begin() + static_cast<std::ptrdiff_t>(at(from))));
-  const double threshold = std::max(kShareOfPeak * peak, kTimesBackground * background);
-  for (std::int64_t sample = from; sample < arm; ++sample) {
-    if (magnitudes[at(sample)] >= threshold && threshold > 0.0) {
-      return sample;
-    }
+  double threshold = kShareOfPeak * peak;
+  if (threshold <= 0.0) {
+    return arm;
   }
-  return arm;
+  const auto lull = static_cast<std::size_t>(std::max<std::int64_t>(search.lull, 1));
+  std::size_t start = runStart(magnitudes, at(from), at(arm), threshold, lull);
+  for (int raise = 0; raise < kBackgroundRaises; ++raise) {
+    const double background =
+        backgroundBefore(magnitudes, start, lull, static_cast<std::size_t>(search.quiet));
+    if (kTimesBackground * background <= threshold) {
+      break;
+    }
+    threshold = kTimesBackground * background;
+    start = runStart(magnitudes, at(from), at(arm), threshold, lull);
+  }
+  return begin + static_cast<std::int64_t>(start);
 }
 
 std::string findStrokeStarts(const std::string& path, int channel, int sampleRate, float peakScan,
@@ -99,7 +137,7 @@ std::string findStrokeStarts(const std::string& path, int channel, int sampleRat
   for (std::int64_t sent : sentSamples) {
     std::int64_t arm = std::max<std::int64_t>(sent - delay, 0);
     arms.push_back(arm);
-    windows.push_back({arm - search.before - search.quiet, arm + search.after + 1});
+    windows.push_back({arm - search.before - search.lull - search.quiet, arm + search.after + 1});
   }
   starts.assign(arms.size(), 0);
   return visitWindows(path, channel, windows,

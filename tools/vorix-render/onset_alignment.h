@@ -17,7 +17,8 @@ std::int64_t peakScanDelay(float peakScan, int sampleRate);
 struct OnsetSearch {
   std::int64_t before = 0;    // how far before the arming sample the attack may begin
   std::int64_t after = 0;     // the stretch after it whose largest rise sets the threshold
-  std::int64_t quiet = 0;     // the stretch before the search whose level is the background
+  std::int64_t quiet = 0;     // the stretch before the attack whose level is the background
+  std::int64_t lull = 0;      // the longest dip within the attack
   double highPassCoefficient; // the one-pole high-pass that keeps a low ring from hiding the attack
 };
 

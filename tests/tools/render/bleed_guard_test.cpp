@@ -11,8 +11,8 @@ GuardNote note(int drum, std::size_t index, std::int64_t onset, double kickChann
 }
 
 TEST(BleedGuard, DropsANoteWhenAnotherDrumsChannelIsThatMuchLouderAtItsNoteNearby) {
-  const BleedGuardSettings settings = bleedGuardSettings(10.0, 44100); // notes within 5 ms: 221 samples
-  ASSERT_EQ(settings.nearness, 221);
+  const BleedGuardSettings settings = bleedGuardSettings(10.0, 44100); // notes within 10 ms: 441 samples
+  ASSERT_EQ(settings.nearness, 441);
   const std::vector<GuardNote> notes = {
       // A kick heard 14 dB down in the snare's microphone: the snare's note goes.
       note(0, 0, 1000, 0.5, 0.1),
@@ -20,9 +20,9 @@ TEST(BleedGuard, DropsANoteWhenAnotherDrumsChannelIsThatMuchLouderAtItsNoteNearb
       // Kick and snare together, both loud in their own channels: both stay.
       note(0, 1, 50000, 0.5, 0.4),
       note(1, 1, 50010, 0.45, 0.4),
-      // The same 14 dB, but 6 ms apart: too far to be the same stroke.
+      // The same 14 dB, but 11 ms apart: too far to be the same stroke.
       note(0, 2, 90000, 0.5, 0.1),
-      note(1, 2, 90265, 0.05, 0.3),
+      note(1, 2, 90485, 0.05, 0.3),
       // A soft snare stroke on its own: nothing nearby.
       note(1, 3, 120000, 0.01, 0.02),
       // 9.5 dB louder only: below the guard's 10 dB.

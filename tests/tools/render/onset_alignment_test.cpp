@@ -1,5 +1,6 @@
 #include "tools/vorix-render/onset_alignment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -49,6 +50,60 @@ TEST(OnsetAlignment, TheStrokeStartIsFoundBeforeTheArmingSampleThroughALowRing) 
   EXPECT_EQ(strokeStart(samples, 0, kOnset + 30, kOnset + 10, search), kOnset + 10);
   std::vector<float> silence(1600, 0.0f);
   EXPECT_EQ(strokeStart(silence, 0, 900, 0, search), 900);
+}
+
+// A decaying tone from `start` on: amplitude, frequency in Hz, time constant in seconds (0: none).
+struct Tone {
+  std::int64_t start;
+  double amplitude;
+  double hertz;
+  double decay;
+};
+
+std::vector<float> tones(std::size_t length, int rate, const std::vector<Tone>& parts) {
+  std::vector<float> samples(length, 0.0f);
+  for (const Tone& tone : parts) {
+    for (auto i = static_cast<std::size_t>(std::max<std::int64_t>(tone.start, 0)); i < length; ++i) {
+      double t = static_cast<double>(static_cast<std::int64_t>(i) - tone.start) / rate;
+      double envelope = tone.decay > 0.0 ? std::exp(-t / tone.decay) : 1.0;
+      samples[i] +=
+          static_cast<float>(tone.amplitude * envelope * std::sin(2 * std::numbers::pi * tone.hertz * t));
+    }
+  }
+  return samples;
+}
+
+// Strokes whose start is not the first loud sample before the arming sample: the attack is found
+// within a few samples of where it begins.
+TEST(OnsetAlignment, TheStrokeStartIsTheRiseThatLedToTheArmingSample) {
+  constexpr int kRate = 44100;
+  constexpr std::int64_t kOnset = 1200;
+  struct Case {
+    const char* what;
+    std::vector<float> samples;
+    std::int64_t arm;
+  };
+  // A kick's slow body under its click: the module arms 10 ms after the stroke begins.
+  std::vector<float> slow = tones(2400, kRate, {{kOnset, 0.06, 2000.0, 0.0}});
+  for (std::size_t i = kOnset; i < slow.size(); ++i) {
+    double t = static_cast<double>(static_cast<std::int64_t>(i) - kOnset) / kRate;
+    slow[i] += static_cast<float>(0.8 * std::min(t / 0.012, 1.0) * std::sin(2 * std::numbers::pi * 60 * t));
+  }
+  const Case cases[] = {
+      {"a slow rise armed late", slow, kOnset + 441},
+      // Another drum's bleed 4 ms before, louder than a tenth of this stroke, gone 2.5 ms before it.
+      {"a stroke after another drum's bleed",
+       tones(2400, kRate, {{kOnset - 176, 0.2, 900.0, 0.0007}, {kOnset, 0.4, 1500.0, 0.01}}), kOnset + 30},
+      // The drum's own ring from long before, at a third of the stroke's level, through the search.
+      {"a stroke in its own ring",
+       tones(2400, kRate, {{-2000, 0.12, 1200.0, 0.0}, {kOnset, 0.4, 1500.0, 0.01}}), kOnset + 30},
+  };
+  const OnsetSearch search = onsetSearch(kRate);
+  for (const Case& c : cases) {
+    std::int64_t start = strokeStart(c.samples, 0, c.arm, 0, search);
+    EXPECT_GE(start, kOnset) << c.what;
+    EXPECT_LE(start, kOnset + 3) << c.what;
+  }
 }
 
 TEST(NoteChanges, AMovedNoteKeepsItsLengthAndADroppedOneLosesBothMessages) {

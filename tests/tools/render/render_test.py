@@ -619,7 +619,7 @@ def check_bleed_guard(paths, folder, session):
         drum = entry["name"]
         dropped = [(d["sample"], d["note"], d["channel"], d["velocity"], d["off_sample"]) for d in entry["dropped_as_bleed"]]
         check(sorted(after[drum] + dropped) == sorted(before[drum]), f"{drum}: kept and dropped notes are not the notes without the guard")
-        check(all(d["louder_db"] >= decibels and d["louder_drum"] != drum and abs(d["louder_sample"] - d["onset_sample"]) <= 0.005 * 44100
+        check(all(d["louder_db"] >= decibels and d["louder_drum"] != drum and abs(d["louder_sample"] - d["onset_sample"]) <= 0.010 * 44100
                   for d in entry["dropped_as_bleed"]), f"{drum}: a dropped note without a reason")
         dropped_in_all += len(dropped)
     lines = [line for line in result.stderr.splitlines() if "bleed guard: dropped" in line]
