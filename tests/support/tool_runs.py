@@ -12,6 +12,16 @@ def check(condition, message):
     if not condition:
         raise Failure(message)
 
+def run_check(check, paths, prefix):
+    """One check in a fresh folder whose name starts with `prefix`: 0, or 1 after saying what failed."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as folder:
+        try:
+            check(paths, folder)
+        except Failure as failure:
+            print(f"FAIL {failure}")
+            return 1
+    return 0
+
 
 def completed(command):
     """The program's status and output. The output goes through files, not pipes: wine's helper

@@ -26,10 +26,9 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "support"))
-from tool_runs import Failure, check, run, under_wine, windows_path  # noqa: E402
+from tool_runs import check, run, run_check, under_wine, windows_path  # noqa: E402
 
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
 SNARE = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
@@ -295,13 +294,7 @@ def main():
     if paths.wine and not paths.linux_build:
         parser.error("--wine needs --linux-build")
     checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file}
-    with tempfile.TemporaryDirectory(prefix="vorix-fit test ö λ-") as folder:
-        try:
-            checks[paths.check](paths, folder)
-        except Failure as failure:
-            print(f"FAIL {failure}")
-            return 1
-    return 0
+    return run_check(checks[paths.check], paths, "vorix-fit test ö λ-")
 
 
 if __name__ == "__main__":

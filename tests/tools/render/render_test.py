@@ -28,14 +28,13 @@ import struct
 import subprocess
 import sys
 import signal
-import tempfile
 import time
 import wave
 
 import mido
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "support"))
-from tool_runs import Failure, check, run, under_wine  # noqa: E402
+from tool_runs import check, run, run_check, under_wine  # noqa: E402
 
 KIT = "/usr/share/hydrogen/data/drumkits/The Black Pearl 1.0"
 SNARE_LAYERS = [f"{KIT}/PearlSnare-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
@@ -686,13 +685,7 @@ def main():
     checks = {"end-to-end": end_to_end, "errors": errors, "long": long_file, "interrupt": interrupt, "kit": kit}
     parser.add_argument("check", choices=checks)
     paths = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="vorix-render test ö-") as folder:
-        try:
-            checks[paths.check](paths, folder)
-        except Failure as failure:
-            print(f"FAIL {failure}")
-            return 1
-    return 0
+    return run_check(checks[paths.check], paths, "vorix-render test ö-")
 
 
 if __name__ == "__main__":
