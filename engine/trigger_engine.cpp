@@ -297,7 +297,9 @@ private:
   // Looks for the first sample after a local peak of the rectified detector signal.
   void peakStep(SampleFields& f, float level) {
     const bool rises = level > f.previousLevel;
-    if (f.rising && !rises) {
+    // One compare of the two flags: "rising && !rises" branches on each, and on a noisy signal
+    // neither branch can be predicted.
+    if (f.rising > rises) {
       afterPeak(f, level);
     }
     f.rising = rises;
