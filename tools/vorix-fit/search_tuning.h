@@ -1,7 +1,7 @@
 // The constants of the settings search and of its scores, in one place.
 #pragma once
 
-constexpr double kDoublePenalty = 5.0;  // a double costs five times what a missed stroke costs in F
+constexpr double kDoublePenalty = 2.0;  // a double costs twice what a missed stroke costs in F
 constexpr double kSpreadShare = 0.05;   // the soft and hard ends of the velocities
 constexpr double kEvennessWeight = 0.5; // velocities even in decibels
 constexpr double kRangeWeight = 0.3;    // velocities over the whole range

@@ -76,10 +76,17 @@ FrameLevels measureFrames(const std::vector<float>& samples, int sampleRate) {
   return levels;
 }
 
-// Per band, decibels over a floor: the band's quiet level, or a fixed distance below its loudest,
-// so that noise and the last bits of a file's dither make no rises of their own.
-std::vector<std::vector<float>> decibels(const FrameLevels& levels) {
-  std::vector<std::vector<float>> result;
+// Per band and frame, decibels over a floor: the band's quiet level, or a fixed distance below its
+// loudest, so that noise and the last bits of a file's dither make no rises of their own. And per
+// band, the level of that floor itself.
+struct BandDecibels {
+  std::vector<std::vector<float>> level;
+  std::vector<float> floor;
+  std::size_t frames() const { return level.front().size(); }
+};
+
+BandDecibels decibels(const FrameLevels& levels) {
+  BandDecibels result;
   for (const std::vector<float>& energy : levels.energy) {
     float loudest = *std::max_element(energy.begin(), energy.end());
     float floor = std::max({quantile(energy, kFloorQuantile), loudest * kFloorBelowLoudest, 1e-20f});
@@ -87,38 +94,92 @@ std::vector<std::vector<float>> decibels(const FrameLevels& levels) {
     for (std::size_t t = 0; t < energy.size(); ++t) {
       db[t] = 10.0f * std::log10(energy[t] + floor);
     }
-    result.push_back(std::move(db));
+    result.level.push_back(std::move(db));
+    result.floor.push_back(10.0f * std::log10(2.0f * floor));
   }
   return result;
 }
 
-// How far each band rose above the highest it reached a little earlier, summed over the bands:
-// large where a stroke begins, nothing in a decaying ring, in the ripple of a low tone, in hum and
-// in steady noise.
-std::vector<float> onsetStrength(const std::vector<std::vector<float>>& db) {
-  std::size_t frames = db.front().size();
+// How far each band rose over `rise` frames above the highest it reached in `history` frames before
+// that, summed over the bands: large where a stroke begins, nothing in a decaying ring, in the
+// ripple of a low tone, in hum and in steady noise. With a decay rate per band (decibels per
+// frame), each earlier level counts as far as the ring would have decayed from it by now, so that a
+// stroke on the long ring of the one before rises as much as it sounds; where the band is near its
+// floor, the highest earlier level itself counts, so that noise does not.
+std::vector<float> onsetStrength(const BandDecibels& db, const std::vector<float>& decayRates,
+                                 std::size_t rise, std::size_t history) {
+  std::size_t frames = db.frames();
   std::vector<float> strength(frames, 0.0f);
-  for (const std::vector<float>& band : db) {
-    for (std::size_t t = kRiseFrames + kHistoryFrames; t < frames; ++t) {
-      float earlier =
-          *std::max_element(band.begin() + static_cast<std::ptrdiff_t>(t - kRiseFrames - kHistoryFrames),
-                            band.begin() + static_cast<std::ptrdiff_t>(t - kRiseFrames + 1));
+  for (std::size_t b = 0; b < db.level.size(); ++b) {
+    const std::vector<float>& band = db.level[b];
+    float ringFloor = db.floor[b] + kRingAboveFloor;
+    for (std::size_t t = rise + history; t < frames; ++t) {
+      std::size_t first = t - rise - history;
+      float decayed = band[first] - decayRates[b] * static_cast<float>(t - first);
+      float highest = band[first];
+      for (std::size_t u = first + 1; u <= t - rise; ++u) {
+        decayed = std::max(decayed, band[u] - decayRates[b] * static_cast<float>(t - u));
+        highest = std::max(highest, band[u]);
+      }
+      float earlier = std::max(decayed, std::min(highest, ringFloor));
       strength[t] += std::max(0.0f, band[t] - earlier);
     }
   }
   return strength;
 }
 
-// Onsets: the largest rise near them, above a fixed threshold and above a share of the largest rise
-// of the last moments, so that what follows a hard stroke (a rattle, a rebound of the beater, the
-// ring swelling again) needs more to count than what rises out of quiet. Rises that come close are
-// kept apart as faint: they may be strokes or not.
+float highestOf(const std::vector<float>& band, std::size_t from, std::size_t count) {
+  return *std::max_element(band.begin() + static_cast<std::ptrdiff_t>(from),
+                           band.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+// Per band, how fast the drum's ring decays. The envelope is taken as the highest level over
+// stretches longer than the beats of a ring's close modes, and from after the attack, whose click
+// dies away much faster than the ring; strokes followed too soon by the next are left out.
+std::vector<float> ringDecayRates(const BandDecibels& db, const std::vector<std::size_t>& onsets) {
+  std::vector<float> rates;
+  for (const std::vector<float>& band : db.level) {
+    std::vector<float> slopes;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      std::size_t next = i + 1 < onsets.size() ? onsets[i + 1] : band.size();
+      std::size_t end = std::min(next, onsets[i] + kProfileFrames);
+      std::size_t top =
+          static_cast<std::size_t>(std::max_element(band.begin() + static_cast<std::ptrdiff_t>(onsets[i]),
+                                                    band.begin() + static_cast<std::ptrdiff_t>(end)) -
+                                   band.begin());
+      std::size_t ring = top + kDecayDelayFrames;
+      if (ring + 2 * kDecayFrames + kRiseFrames < next) {
+        float fall = highestOf(band, ring, kDecayFrames) - highestOf(band, ring + kDecayFrames, kDecayFrames);
+        slopes.push_back(std::max(0.0f, fall / static_cast<float>(kDecayFrames)));
+      }
+    }
+    rates.push_back(quantile(slopes, kDecayQuantile));
+  }
+  return rates;
+}
+
+// The rises of both kinds: sudden ones against the highest earlier level, and soft attacks on a
+// ring against its decay.
+std::vector<float> combinedStrength(const BandDecibels& db, const std::vector<float>& steep,
+                                    const std::vector<float>& decayRates) {
+  std::vector<float> strength = onsetStrength(db, decayRates, kSlowRiseFrames, kSlowHistoryFrames);
+  for (std::size_t t = 0; t < strength.size(); ++t) {
+    strength[t] = std::max(strength[t], steep[t]);
+  }
+  return strength;
+}
+
+// Onsets: the largest rise near them, above a fixed threshold and above a share of the largest
+// sudden rise of the last moments, so that what follows a hard stroke (a rattle, a rebound of the
+// beater, the ring swelling again) needs more to count than what rises out of quiet; a hard
+// stroke's soft attack does not raise that bar further. Rises that come close are kept apart as
+// faint: they may be strokes or not.
 struct Onsets {
   std::vector<std::size_t> clear;
   std::vector<std::size_t> faint;
 };
 
-Onsets onsetFrames(const std::vector<float>& strength) {
+Onsets onsetFrames(const std::vector<float>& strength, const std::vector<float>& sudden) {
   Onsets onsets;
   std::size_t frames = strength.size();
   for (std::size_t t = 0; t < frames; ++t) {
@@ -135,12 +196,62 @@ Onsets onsetFrames(const std::vector<float>& strength) {
       continue;
     }
     std::size_t recent = t >= kRecentFrames ? t - kRecentFrames : 0;
-    float recentLargest = *std::max_element(strength.begin() + static_cast<std::ptrdiff_t>(recent),
-                                            strength.begin() + static_cast<std::ptrdiff_t>(from + 1));
+    float recentLargest = *std::max_element(sudden.begin() + static_cast<std::ptrdiff_t>(recent),
+                                            sudden.begin() + static_cast<std::ptrdiff_t>(from + 1));
     bool clear = strength[t] >= kOnsetThreshold && strength[t] >= kRecentShare * recentLargest;
     (clear ? onsets.clear : onsets.faint).push_back(t);
   }
   return onsets;
+}
+
+// Each onset moved back to the frame of its steepest rise, where a soft attack begins to be heard.
+void moveToSteepestRise(std::vector<std::size_t>& onsets, const std::vector<float>& steep) {
+  for (std::size_t& onset : onsets) {
+    std::size_t steepest = onset;
+    for (std::size_t t = onset >= kSlowRiseFrames ? onset - kSlowRiseFrames + 1 : 0; t < onset; ++t) {
+      steepest = steep[t] > steep[steepest] ? t : steepest;
+    }
+    onset = steep[steepest] > 0.0f ? steepest : onset;
+  }
+}
+
+Onsets findOnsets(const BandDecibels& db) {
+  std::vector<float> steep =
+      onsetStrength(db, std::vector<float>(db.level.size(), 0.0f), kRiseFrames, kHistoryFrames);
+  std::vector<float> decayRates = ringDecayRates(db, onsetFrames(steep, steep).clear);
+  Onsets onsets = onsetFrames(combinedStrength(db, steep, decayRates), steep);
+  moveToSteepestRise(onsets.clear, steep);
+  moveToSteepestRise(onsets.faint, steep);
+  return onsets;
+}
+
+// Whether a faint rise comes again at the same delay after the other strokes about as loud as the
+// stroke before it (those with no other stroke in between): then it is part of their sound, a
+// rattle, a rebound or the ring swelling, and no stroke. `peaks` are the clear onsets' own.
+bool recursAfterOthers(std::size_t rise, const Onsets& onsets, const std::vector<float>& peaks) {
+  const std::vector<std::size_t>& clear = onsets.clear;
+  auto after = std::lower_bound(clear.begin(), clear.end(), rise);
+  if (after == clear.begin()) {
+    return false;
+  }
+  auto cause = static_cast<std::size_t>(after - clear.begin()) - 1;
+  std::size_t delay = rise - clear[cause];
+  if (delay > kRecentFrames) {
+    return false;
+  }
+  int others = 0;
+  int again = 0;
+  for (std::size_t k = 0; k < clear.size(); ++k) {
+    bool alone = k + 1 == clear.size() || clear[k + 1] > clear[k] + delay + kRecurFrames;
+    if (k == cause || !alone || peaks[k] < kAsLoud * peaks[cause]) {
+      continue;
+    }
+    ++others;
+    std::size_t at = clear[k] + delay;
+    auto near = std::lower_bound(onsets.faint.begin(), onsets.faint.end(), at - std::min(at, kRecurFrames));
+    again += near != onsets.faint.end() && *near <= at + kRecurFrames ? 1 : 0;
+  }
+  return others >= kLeastForRecurring && again >= kRecurShare * others;
 }
 
 // The sound of an onset: per band, the loudest level in its first frames, less the mean over the
@@ -278,14 +389,12 @@ StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate)
     return analysis;
   }
   FrameLevels levels = measureFrames(samples, sampleRate);
-  std::vector<std::vector<float>> db = decibels(levels);
-  std::vector<float> strength = onsetStrength(db);
+  Onsets found = findOnsets(decibels(levels));
   analysis.noiseLevel = quantile(levels.peak, kFloorQuantile);
   auto hop = static_cast<std::int64_t>(levels.hop);
   auto startOf = [&](std::size_t onset) {
     return static_cast<std::int64_t>(onset >= kOnsetLeadFrames ? onset - kOnsetLeadFrames : 0) * hop;
   };
-  Onsets found = onsetFrames(strength);
   const std::vector<std::size_t>& onsets = found.clear;
   std::vector<std::int64_t> starts;
   for (std::size_t onset : onsets) {
@@ -306,6 +415,9 @@ StrokeAnalysis analyseStrokes(const std::vector<float>& samples, int sampleRate)
         .push_back(strokes[i]);
   }
   for (std::size_t onset : found.faint) {
+    if (recursAfterOthers(onset, found, peaks)) {
+      continue;
+    }
     AnalysedStroke faint;
     faint.sample = startOf(onset);
     analysis.unsure.push_back(faint);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -25,6 +26,21 @@ double snareSound(double t) {
 
 double thumpSound(double t) {
   return std::exp(-t / 0.08) * std::sin(2 * std::numbers::pi * 55 * t) * std::min(1.0, t / 0.004);
+}
+
+// A mallet: its sound swells over ten milliseconds, then the head rings on.
+double malletSound(double t) {
+  return std::min(1.0, t / 0.01) * (0.5 * std::exp(-t / 0.03) * std::sin(2 * std::numbers::pi * 1700 * t) +
+                                    0.5 * std::exp(-t / 0.3) * std::sin(2 * std::numbers::pi * 140 * t));
+}
+
+constexpr double kRattleDelay = 0.06;
+
+// The snare with a loose part that buzzes once, a little after each stroke and as loud as it.
+double rattlingSound(double t) {
+  double r = t - kRattleDelay;
+  return snareSound(t) +
+         (r > 0.0 ? 0.05 * std::exp(-r / 0.003) * std::sin(2 * std::numbers::pi * 2300 * r) : 0.0);
 }
 
 template <typename Sound>
@@ -70,13 +86,20 @@ void addNoiseAndHum(std::vector<float>& samples, double noiseDecibels, double hu
   }
 }
 
-// Every played stroke is found within 3 ms of where it begins, and nothing else is.
-void expectFound(const std::vector<AnalysedStroke>& found, const std::vector<Played>& played) {
+// Every played stroke is found within `within` seconds (3 ms) of where it begins, and nothing else is.
+void expectFound(const std::vector<AnalysedStroke>& found, const std::vector<Played>& played,
+                 double within = 0.003) {
   ASSERT_EQ(found.size(), played.size());
   for (std::size_t i = 0; i < played.size(); ++i) {
     double error = static_cast<double>(found[i].sample) / kRate - played[i].seconds;
-    EXPECT_LT(std::abs(error), 0.003) << "stroke " << i << " at " << played[i].seconds << " s";
+    EXPECT_LT(std::abs(error), within) << "stroke " << i << " at " << played[i].seconds << " s";
   }
+}
+
+bool anyNear(const std::vector<AnalysedStroke>& strokes, double seconds, double within) {
+  return std::any_of(strokes.begin(), strokes.end(), [&](const AnalysedStroke& stroke) {
+    return std::abs(static_cast<double>(stroke.sample) / kRate - seconds) < within;
+  });
 }
 
 TEST(StrokeAnalysis, FindsGhostNotesAccentsRollsAndFlamsOverNoiseAndHum) {
@@ -111,6 +134,54 @@ TEST(StrokeAnalysis, NoiseHumAndALongRingAreNoStrokes) {
                      (std::sin(2 * std::numbers::pi * 205 * t) + std::sin(2 * std::numbers::pi * 223 * t));
   });
   EXPECT_EQ(analyseStrokes(ringing, kRate).strokes.size(), 1u);
+}
+
+// Soft strokes on the ring of a hard one, their attack swelling over ten milliseconds: each rises
+// only a little above the ring within a few milliseconds, but well above where the ring has decayed
+// to by then.
+TEST(StrokeAnalysis, SoftAttacksOnTheRingOfAHardStrokeAreFound) {
+  std::vector<Played> played;
+  double time = 0.3;
+  for (int i = 0; i < 40; ++i) {
+    bool soft = i % 2 == 1;
+    played.push_back({time, soft ? -14.0 : -1.0});
+    time += soft ? 0.45 : 0.15 + 0.023 * (i % 7); // the soft ones at no fixed delay
+  }
+  std::vector<float> samples(static_cast<std::size_t>((time + 1.0) * kRate), 0.0f);
+  play(samples, played, malletSound);
+  StrokeAnalysis analysis = analyseStrokes(samples, kRate);
+  expectFound(analysis.strokes, played, 0.005); // a swelling attack is heard a little late
+}
+
+// A rattle that comes the same delay after every stroke is part of the drum's sound: no stroke, and
+// not one to be unsure of either, so that a note on it counts as a false one. Ghost notes as faint,
+// at no fixed delay, are strokes or left unsure.
+TEST(StrokeAnalysis, ARattleAfterEveryStrokeIsNoStrokeButAGhostNoteIs) {
+  std::vector<Played> played;
+  double time = 0.3;
+  for (int i = 0; i < 40; ++i) {
+    played.push_back({time, -1.0 - 4.0 * (i % 3)});
+    time += 0.35 + 0.031 * (i % 7);
+  }
+  std::vector<Played> ghosts;
+  for (std::size_t i = 0; i < 8; ++i) {
+    ghosts.push_back({played[4 * i + 1].seconds + 0.1 + 0.019 * static_cast<double>(i), -30.0});
+  }
+  std::vector<float> samples(static_cast<std::size_t>((time + 1.0) * kRate), 0.0f);
+  play(samples, played, rattlingSound);
+  play(samples, ghosts, snareSound); // too soft to set the rattle off
+  StrokeAnalysis analysis = analyseStrokes(samples, kRate);
+  for (const Played& stroke : played) {
+    EXPECT_TRUE(anyNear(analysis.strokes, stroke.seconds, 0.003)) << stroke.seconds;
+    double rattle = stroke.seconds + kRattleDelay;
+    EXPECT_FALSE(anyNear(analysis.strokes, rattle, 0.01) || anyNear(analysis.unsure, rattle, 0.01)) << rattle;
+  }
+  for (const Played& ghost : ghosts) {
+    EXPECT_TRUE(anyNear(analysis.strokes, ghost.seconds, 0.003) ||
+                anyNear(analysis.unsure, ghost.seconds, 0.003))
+        << ghost.seconds;
+  }
+  EXPECT_EQ(analysis.strokes.size() + analysis.unsure.size(), played.size() + ghosts.size());
 }
 
 TEST(StrokeAnalysis, AnotherDrumsQuieterBleedIsPutAside) {
