@@ -14,25 +14,12 @@ which is how far the plug-in's own detection can get on that recording.
 
 Prints one row per recording and the totals, as a Markdown table.
 """
-import argparse
 import json
 import os
 import re
-import subprocess
 import sys
 
-KITS = "/usr/share/hydrogen/data/drumkits"
-PEARL = f"{KITS}/The Black Pearl 1.0"
-LEVELS5 = ("Softest", "Soft", "Med", "Hard", "Hardest")
-
-
-def pearl(drum):
-    return [f"{PEARL}/Pearl{drum}-{level}.wav" for level in LEVELS5]
-
-
-def numbered(folder, stem, numbers, extension, width=2):
-    return [f"{KITS}/{folder}/{stem}{n:0{width}d}.{extension}" for n in numbers]
-
+from recorded_drums import KITS, arguments_of, numbered, pearl, run
 
 def forzee(drum):
     return [f"{KITS}/ForzeeStereo/{drum}-{n}.wav" for n in range(5)]
@@ -86,13 +73,6 @@ def recordings():
         ("piezo", "piezo pad, noise and hum", GROOVE + ["--rudiments", "--piezo", "--rate", "96000", "--noise", "-45", "--hum", "50:-35"], []),
     ]
     return result
-
-
-def run(command):
-    result = subprocess.run(command, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed: {result.stderr.strip()}")
-    return result.stdout
 
 
 def score(paths, truth, bleed, notes, rate, pscan):
@@ -161,16 +141,8 @@ def print_table(rows):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default="build/native")
-    parser.add_argument("--folder")
-    parser.add_argument("--seconds", type=float, default=60)
-    parser.add_argument("--threads", type=int, default=8)
-    parser.add_argument("--only", help="only recordings whose name holds this text")
-    arguments = parser.parse_args()
-    tools = os.path.join(arguments.build, "tools")
-    paths = argparse.Namespace(**{name: os.path.join(tools, f"vorix-{name}", f"vorix-{name}")
-                                  for name in ("pattern", "render", "fit", "score")})
+    arguments, paths = arguments_of(
+        __doc__, 60, lambda parser: parser.add_argument("--only", help="only recordings whose name holds this text"))
     folder = arguments.folder or os.path.join(arguments.build, "fit-quality")
     os.makedirs(folder, exist_ok=True)
     rows = []

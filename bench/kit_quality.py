@@ -13,24 +13,12 @@ matched notes lie from their strokes' onsets.
 
 Prints one row per drum and the onset offsets over all drums, as Markdown.
 """
-import argparse
 import csv
 import json
 import os
-import subprocess
 import sys
 
-KITS = "/usr/share/hydrogen/data/drumkits"
-PEARL = f"{KITS}/The Black Pearl 1.0"
-
-
-def pearl(drum):
-    return [f"{PEARL}/Pearl{drum}-{level}.wav" for level in ("Softest", "Soft", "Med", "Hard", "Hardest")]
-
-
-def numbered(folder, stem, numbers, extension):
-    return [f"{KITS}/{folder}/{stem}{n:02d}.{extension}" for n in numbers]
-
+from recorded_drums import arguments_of, numbered, pearl, run
 
 # name, sample rate, tracks: (drum, layers)
 SESSIONS = [
@@ -46,13 +34,6 @@ SESSIONS = [
 ]
 NOTES = {"kick": 36, "snare": 38, "tom": 45, "floor-tom": 41}
 WAYS = [("live", False), ("live", True), ("onset", False), ("onset", True)]
-
-
-def run(command):
-    result = subprocess.run(command, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed: {result.stderr.strip()}")
-    return result.stdout
 
 
 def make_session(paths, folder, name, rate, tracks, seconds):
@@ -152,16 +133,7 @@ def pooled_offsets(paths, rows, truths, way):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--build", default="build/native")
-    parser.add_argument("--folder")
-    parser.add_argument("--seconds", type=float, default=120)
-    parser.add_argument("--threads", type=int, default=8)
-    parser.add_argument("--guard", type=float, default=9)
-    arguments = parser.parse_args()
-    tools = os.path.join(arguments.build, "tools")
-    paths = argparse.Namespace(**{name: os.path.join(tools, f"vorix-{name}", f"vorix-{name}")
-                                  for name in ("pattern", "render", "fit", "score")})
+    arguments, paths = arguments_of(__doc__, 120, lambda parser: parser.add_argument("--guard", type=float, default=9))
     folder = arguments.folder or os.path.join(arguments.build, "kit-quality")
     os.makedirs(folder, exist_ok=True)
     rows, truths = [], {}
