@@ -21,6 +21,12 @@ constexpr double kTimesBackground = 4.0;
 // A ring or a bleed just before the stroke raises the threshold, which shortens the run and moves
 // the background after it; twice settles every case seen on recorded kits.
 constexpr int kBackgroundRaises = 2;
+// A slow stroke (a soft kick) spends its first milliseconds under a threshold raised that way: its
+// head's first swing is low and shows only below the high-pass, smoothed over a millisecond
+// and set against the loudest swing over 5 to 20 ms before the run.
+constexpr double kSwingMeanSeconds = 0.001;
+constexpr double kFloorGapSeconds = 0.005;
+constexpr double kFloorSpanSeconds = 0.015;
 
 std::int64_t samplesOf(double seconds, int sampleRate) {
   return std::llround(seconds * sampleRate);
@@ -36,6 +42,21 @@ std::vector<double> highPassMagnitudes(std::span<const float> samples, double co
     magnitudes[i] = std::abs(output);
   }
   return magnitudes;
+}
+
+// The running mean of the samples over `length` samples: the swing of the head, without the ring
+// above it (a sum of samples in plain arithmetic, the same in every build).
+std::vector<double> lowSwing(std::span<const float> samples, std::size_t length) {
+  std::vector<double> swing(samples.size());
+  double sum = 0.0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    sum += samples[i];
+    if (i >= length) {
+      sum -= samples[i - length];
+    }
+    swing[i] = sum / static_cast<double>(length);
+  }
+  return swing;
 }
 
 double median(std::vector<double> values) {
@@ -75,6 +96,31 @@ double backgroundBefore(const std::vector<double>& magnitudes, std::size_t start
                           magnitudes.begin() + static_cast<std::ptrdiff_t>(end)));
 }
 
+// The start of the swing that `start` lies on: walking back while it keeps its sign and reaches the
+// loudest swing of the floor stretch, down to `first`; `start` where it is no louder than that.
+std::size_t swingStart(const std::vector<double>& swing, std::size_t start, std::size_t first,
+                       const OnsetSearch& search) {
+  const auto gap = static_cast<std::size_t>(search.floorGap);
+  if (start <= gap) {
+    return start;
+  }
+  const std::size_t floorEnd = start - gap;
+  const std::size_t floorBegin = floorEnd - std::min(floorEnd, static_cast<std::size_t>(search.floorSpan));
+  double floor = 0.0;
+  for (std::size_t i = floorBegin; i < floorEnd; ++i) {
+    floor = std::max(floor, std::abs(swing[i]));
+  }
+  const double sign = swing[start] < 0.0 ? -1.0 : 1.0;
+  if (floor <= 0.0 || sign * swing[start] < floor) {
+    return start;
+  }
+  std::size_t t = start;
+  while (t > first && sign * swing[t - 1] >= floor) {
+    --t;
+  }
+  return t;
+}
+
 } // namespace
 
 std::int64_t peakScanDelay(float peakScan, int sampleRate) {
@@ -90,9 +136,14 @@ std::int64_t peakScanDelay(float peakScan, int sampleRate) {
 }
 
 OnsetSearch onsetSearch(int sampleRate) {
-  return {samplesOf(kSearchSeconds, sampleRate), samplesOf(kPeakSeconds, sampleRate),
-          samplesOf(kBackgroundSeconds, sampleRate), samplesOf(kLullSeconds, sampleRate),
-          std::exp(-2.0 * std::numbers::pi * kHighPassHz / sampleRate)};
+  return {samplesOf(kSearchSeconds, sampleRate),
+          samplesOf(kPeakSeconds, sampleRate),
+          samplesOf(kBackgroundSeconds, sampleRate),
+          samplesOf(kLullSeconds, sampleRate),
+          std::exp(-2.0 * std::numbers::pi * kHighPassHz / sampleRate),
+          std::max<std::int64_t>(samplesOf(kSwingMeanSeconds, sampleRate), 1),
+          samplesOf(kFloorGapSeconds, sampleRate),
+          samplesOf(kFloorSpanSeconds, sampleRate)};
 }
 
 std::int64_t strokeStart(std::span<const float> samples, std::int64_t begin, std::int64_t arm,
@@ -115,6 +166,7 @@ std::int64_t strokeStart(std::span<const float> samples, std::int64_t begin, std
   }
   const auto lull = static_cast<std::size_t>(std::max<std::int64_t>(search.lull, 1));
   std::size_t start = runStart(magnitudes, at(from), at(arm), threshold, lull);
+  bool raised = false;
   for (int raise = 0; raise < kBackgroundRaises; ++raise) {
     const double background =
         backgroundBefore(magnitudes, start, lull, static_cast<std::size_t>(search.quiet));
@@ -123,6 +175,11 @@ std::int64_t strokeStart(std::span<const float> samples, std::int64_t begin, std
     }
     threshold = kTimesBackground * background;
     start = runStart(magnitudes, at(from), at(arm), threshold, lull);
+    raised = true;
+  }
+  if (raised) {
+    start =
+        swingStart(lowSwing(samples, static_cast<std::size_t>(search.swingMean)), start, at(from), search);
   }
   return begin + static_cast<std::int64_t>(start);
 }
@@ -137,7 +194,9 @@ std::string findStrokeStarts(const std::string& path, int channel, int sampleRat
   for (std::int64_t sent : sentSamples) {
     std::int64_t arm = std::max<std::int64_t>(sent - delay, 0);
     arms.push_back(arm);
-    windows.push_back({arm - search.before - search.lull - search.quiet, arm + search.after + 1});
+    const std::int64_t lead =
+        std::max(search.lull + search.quiet, search.floorGap + search.floorSpan + search.swingMean);
+    windows.push_back({arm - search.before - lead, arm + search.after + 1});
   }
   starts.assign(arms.size(), 0);
   return visitWindows(path, channel, windows,

@@ -20,6 +20,11 @@ struct OnsetSearch {
   std::int64_t quiet = 0;     // the stretch before the attack whose level is the background
   std::int64_t lull = 0;      // the longest dip within the attack
   double highPassCoefficient; // the one-pole high-pass that keeps a low ring from hiding the attack
+  // Where a ring or a bleed raised the threshold: the low swing the head starts with, read back
+  // from the run's start against its loudest over a stretch well before it.
+  std::int64_t swingMean = 0; // the running mean that smooths the swing
+  std::int64_t floorGap = 0;  // how far before the run's start that stretch ends
+  std::int64_t floorSpan = 0; // and how long it is
 };
 
 OnsetSearch onsetSearch(int sampleRate);

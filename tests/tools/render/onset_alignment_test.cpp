@@ -97,6 +97,12 @@ TEST(OnsetAlignment, TheStrokeStartIsTheRiseThatLedToTheArmingSample) {
       // The drum's own ring from long before, at a third of the stroke's level, through the search.
       {"a stroke in its own ring",
        tones(2400, kRate, {{-2000, 0.12, 1200.0, 0.0}, {kOnset, 0.4, 1500.0, 0.01}}), kOnset + 30},
+      // A soft kick in a ring that raises the threshold: the head's low swing from the onset, its
+      // click only 3 ms later.
+      {"a low swing under a ring",
+       tones(2400, kRate,
+             {{-2000, 0.1, 2000.0, 0.0}, {kOnset, 0.5, 80.0, 0.0}, {kOnset + 132, 0.5, 1500.0, 0.01}}),
+       kOnset + 150},
   };
   const OnsetSearch search = onsetSearch(kRate);
   for (const Case& c : cases) {
