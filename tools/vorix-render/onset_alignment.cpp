@@ -21,6 +21,9 @@ constexpr double kTimesBackground = 4.0;
 // A ring or a bleed just before the stroke raises the threshold, which shortens the run and moves
 // the background after it; twice settles every case seen on recorded kits.
 constexpr int kBackgroundRaises = 2;
+// A run that crossed a ring or a bleed running into the stroke: the stroke arrives at the first
+// sample this many times as loud as all of the run before it.
+constexpr double kArrivalJump = 2.0;
 // A slow stroke (a soft kick) spends its first milliseconds under a threshold raised that way: its
 // head's first swing is low and shows only below the high-pass, smoothed over a millisecond
 // and set against the loudest swing over 5 to 20 ms before the run.
@@ -83,6 +86,19 @@ std::size_t runStart(const std::vector<double>& magnitudes, std::size_t first, s
     } else {
       ++quiet;
     }
+  }
+  return start;
+}
+
+// Where the stroke arrives within the run from `start` to `last`: the first sample `kArrivalJump`
+// times as loud as all before it; `start` where none is.
+std::size_t arrival(const std::vector<double>& magnitudes, std::size_t start, std::size_t last) {
+  double loudest = magnitudes[start];
+  for (std::size_t i = start + 1; i <= last; ++i) {
+    if (magnitudes[i] >= kArrivalJump * loudest) {
+      return i;
+    }
+    loudest = std::max(loudest, magnitudes[i]);
   }
   return start;
 }
@@ -177,6 +193,7 @@ std::int64_t strokeStart(std::span<const float> samples, std::int64_t begin, std
     start = runStart(magnitudes, at(from), at(arm), threshold, lull);
     raised = true;
   }
+  start = arrival(magnitudes, start, at(arm));
   if (raised) {
     start =
         swingStart(lowSwing(samples, static_cast<std::size_t>(search.swingMean)), start, at(from), search);

@@ -97,6 +97,9 @@ TEST(OnsetAlignment, TheStrokeStartIsTheRiseThatLedToTheArmingSample) {
       // The drum's own ring from long before, at a third of the stroke's level, through the search.
       {"a stroke in its own ring",
        tones(2400, kRate, {{-2000, 0.12, 1200.0, 0.0}, {kOnset, 0.4, 1500.0, 0.01}}), kOnset + 30},
+      // Another drum's bleed that runs into the stroke, above a tenth of it.
+      {"a stroke on the tail of another drum's bleed",
+       tones(2400, kRate, {{kOnset - 130, 0.05, 1200.0, 0.02}, {kOnset, 0.4, 1500.0, 0.01}}), kOnset + 30},
       // A soft kick in a ring that raises the threshold: the head's low swing from the onset, its
       // click only 3 ms later.
       {"a low swing under a ring",
