@@ -47,8 +47,8 @@ std::vector<double> highPassMagnitudes(std::span<const float> samples, double co
   return magnitudes;
 }
 
-// The running mean of the samples over `length` samples: the swing of the head, without the ring
-// above it (a sum of samples in plain arithmetic, the same in every build).
+// The size of the running mean of the samples over `length` samples: the swing of the head, without
+// the ring above it (a sum of samples in plain arithmetic, the same in every build).
 std::vector<double> lowSwing(std::span<const float> samples, std::size_t length) {
   std::vector<double> swing(samples.size());
   double sum = 0.0;
@@ -57,7 +57,7 @@ std::vector<double> lowSwing(std::span<const float> samples, std::size_t length)
     if (i >= length) {
       sum -= samples[i - length];
     }
-    swing[i] = sum / static_cast<double>(length);
+    swing[i] = std::abs(sum) / static_cast<double>(length);
   }
   return swing;
 }
@@ -112,8 +112,9 @@ double backgroundBefore(const std::vector<double>& magnitudes, std::size_t start
                           magnitudes.begin() + static_cast<std::ptrdiff_t>(end)));
 }
 
-// The start of the swing that `start` lies on: walking back while it keeps its sign and reaches the
-// loudest swing of the floor stretch, down to `first`; `start` where it is no louder than that.
+// The start of the swing that `start` lies on: the run of swings that reach the loudest of the
+// floor stretch, across dips shorter than the mean (its zero crossings), down to `first`; `start`
+// where it is no louder than that.
 std::size_t swingStart(const std::vector<double>& swing, std::size_t start, std::size_t first,
                        const OnsetSearch& search) {
   const auto gap = static_cast<std::size_t>(search.floorGap);
@@ -124,17 +125,12 @@ std::size_t swingStart(const std::vector<double>& swing, std::size_t start, std:
   const std::size_t floorBegin = floorEnd - std::min(floorEnd, static_cast<std::size_t>(search.floorSpan));
   double floor = 0.0;
   for (std::size_t i = floorBegin; i < floorEnd; ++i) {
-    floor = std::max(floor, std::abs(swing[i]));
+    floor = std::max(floor, swing[i]);
   }
-  const double sign = swing[start] < 0.0 ? -1.0 : 1.0;
-  if (floor <= 0.0 || sign * swing[start] < floor) {
+  if (floor <= 0.0 || swing[start] < floor) {
     return start;
   }
-  std::size_t t = start;
-  while (t > first && sign * swing[t - 1] >= floor) {
-    --t;
-  }
-  return t;
+  return runStart(swing, first, start, floor, static_cast<std::size_t>(search.swingMean));
 }
 
 } // namespace
